@@ -1,0 +1,16 @@
+#!/bin/bash
+# Installs what is missing, builds and runs every test: once in a normal
+# build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# (all but the tests that drive the real window).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd build && ctest --output-on-failure)
+
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZIVO_SANITIZE=ON -DZIVO_BENCH=OFF
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd build-asan && ctest --output-on-failure -LE gui)

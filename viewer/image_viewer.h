@@ -1,0 +1,49 @@
+// The OpenGL view: owns the animation, draws its current frame letterboxed,
+// plays it by time, and edits it through a clipboard list.
+#ifndef ZIVO_VIEWER_IMAGE_VIEWER_H
+#define ZIVO_VIEWER_IMAGE_VIEWER_H
+
+#include "frames/frame.h"
+#include "frames/imglist.h"
+
+#include <FL/Fl_Gl_Window.H>
+
+class ImageViewer : public Fl_Gl_Window {
+public:
+    ImageViewer(int x, int y, int w, int h);
+    ~ImageViewer() override;
+
+    void draw() override;
+    void resize(int x, int y, int w, int h) override;
+
+    int initialize(int width, int height);
+    void init_GL();
+    void calcule_c_scale();
+
+    void play();
+    void stop();
+    void changeConnectMode(int);
+
+    void playInRange(int first, int last);
+    void goToFrame(int number);
+    void copy_frame(int first, int last);
+    void paste_frame(bool reverse);
+
+    // Public state, read and set directly by the owning application.
+    int live = 0;
+    double c_scale = 1.0;
+    int mode;  // start mode read by initialize: 0 camera, 1 memory
+    int filter_on = 0;
+    int onion_skin = 0;
+    int flicker = 0;
+    int playing = 0;
+    int loop = 0;
+    int overlay = 0;
+    double flicker_rate = 0.5;
+    double onion_alpha = 0.75;
+    ImgList* anim_list = nullptr;
+    ImgList* clip_list = nullptr;
+    zivo::Frame* live_frame = nullptr;
+};
+
+#endif
