@@ -1,0 +1,16 @@
+// Single JPEG pictures: decoding into and encoding from packed RGB buffers
+// in storage order (row 0 at the top), and loading one picture as a capture.
+#ifndef ZIVO_MEDIA_JPEG_FILE_H
+#define ZIVO_MEDIA_JPEG_FILE_H
+
+#include "frames/imglist.h"
+
+// A malloc'ed W*H*3 buffer (release with free), or null when the file cannot
+// be read.
+unsigned char* read_JPEG_file(const char* path, int width, int height);
+void write_JPEG_file(char* data, int width, int height, const char* path, int quality);
+
+void insert_frame_from_jpgfile(ImgList* list, char* path);
+void insert_frame_from_imagefile(ImgList* list, char* path);
+
+#endif

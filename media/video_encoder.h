@@ -1,0 +1,31 @@
+// Reading and writing animations as JPEG lists and video files. The class
+// keeps no state between calls: callers make a temporary for each call.
+#ifndef ZIVO_MEDIA_VIDEO_ENCODER_H
+#define ZIVO_MEDIA_VIDEO_ENCODER_H
+
+#include "frames/imglist.h"
+
+#include <cstdint>
+
+class VideoEncoder {
+public:
+    // Numbered JPEG lists.
+    int jpg_read(ImgList* list, const char* dir, int mode);
+    int jpg_write(ImgList* list, const char* base, int quality);
+
+    // Video import.
+    bool avi_read(ImgList* list, const char* path, int load_mode);
+    bool mpg_read(ImgList* list, const char* path);
+    bool avffmpeg_read(ImgList* list, const char* path);
+    bool verify_frame_duplication(unsigned char* a, unsigned char* b, int mode, int width,
+                                  int height, int key);
+    bool verify_image_duplication(unsigned char* a, unsigned char* b, int width, int height);
+
+    // Video export.
+    bool avffmpeg_write(ImgList* list, const char* path, int width, int height);
+    bool mpg_write(ImgList* list, const char* path, int width, int height);
+    bool avi_write(char* path, ImgList* list, int, int, int64_t, bool, bool, int width,
+                   int height);
+};
+
+#endif
