@@ -3,6 +3,8 @@
 #ifndef ZIVO_CAPTURE_CAMERA_ENGINE_H
 #define ZIVO_CAPTURE_CAMERA_ENGINE_H
 
+#include <atomic>
+
 // Words of the settings file, held as negative values.
 enum {
     CAMERA_VALUE_DEFAULT = -1,
@@ -67,7 +69,9 @@ public:
     bool color = false;
     int frameTimeout = 0;
     int missedFrames = 0;
-    bool running = false;  // see the concrete cameras for how it is shared
+    // Written by start/stop on the caller's thread and cleared by getFrame on
+    // the capture thread when the camera gives up.
+    std::atomic<bool> running{false};
 
 protected:
     explicit CameraEngine(const char* configFile);
