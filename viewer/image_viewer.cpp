@@ -1,0 +1,81 @@
+#include "viewer/image_viewer.h"
+
+#include "viewer/placement.h"
+
+#include <FL/Enumerations.H>
+#include <FL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+ImageViewer::ImageViewer(int x, int y, int w, int h)
+    : Fl_Gl_Window(x, y, w, h)
+{
+    // The data member `mode` hides the base's mode(): name it explicitly.
+    Fl_Gl_Window::mode(FL_DOUBLE | FL_RGB);
+}
+
+ImageViewer::~ImageViewer()
+{
+    imglist_dispose(anim_list);
+    imglist_dispose(clip_list);
+    delete live_frame;
+}
+
+int ImageViewer::initialize(int width, int height)
+{
+    // A second call replaces the lists instead of leaking them.
+    imglist_dispose(anim_list);
+    imglist_dispose(clip_list);
+    delete live_frame;
+
+    anim_list = imglist_alloc(width, height);
+    clip_list = imglist_alloc(width, height);
+    live_frame = new zivo::Frame(width, height);
+
+    switch (mode) {
+    case 1:
+        calcule_c_scale();
+        return 1;
+    case 0:
+        // Camera start: without the live view there is never a camera
+        // picture, so the view stays in memory mode.
+        calcule_c_scale();
+        return 0;
+    default:
+        std::fputs("ZIVO Error: ImageViewer Mode undefined.\n", stdout);
+        std::exit(0);
+    }
+}
+
+void ImageViewer::init_GL()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, w(), h());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w(), 0, h(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void ImageViewer::calcule_c_scale()
+{
+    // resize() may come before initialize() made the working frame.
+    if (live_frame == nullptr)
+        return;
+    c_scale = viewer_fit_scale(live_frame->GetWidth(), live_frame->GetHeight(), w(), h());
+}
+
+void ImageViewer::resize(int x, int y, int w, int h)
+{
+    Fl_Gl_Window::resize(x, y, w, h);
+    calcule_c_scale();
+    invalidate();
+    redraw();
+}
+
+void ImageViewer::changeConnectMode(int)
+{
+}

@@ -1,0 +1,64 @@
+// Drawing of the memory view: the current frame letterboxed, and the banner.
+#include "viewer/image_viewer.h"
+
+#include "viewer/placement.h"
+
+#include <FL/Enumerations.H>
+#include <FL/gl.h>
+
+namespace {
+
+// Moves the raster position to window coordinates (x, y). glRasterPos at
+// (0, 0) lands exactly on the viewport's corner under the view's projection;
+// glBitmap then moves it by whole pixels, so the position stays valid even
+// on the view's top edge, where a glRasterPos of its own could be clipped.
+void raster_to(int x, int y)
+{
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(x), static_cast<GLfloat>(y), nullptr);
+}
+
+// Frame rows are tightly packed; an alignment of 1 draws any width.
+void draw_rgb(const zivo::Frame* frame)
+{
+    GLint saved_alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved_alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(frame->GetWidth(), frame->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE,
+                 frame->GetData());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, saved_alignment);
+}
+
+void draw_banner(int overlay, int view_w, int view_h)
+{
+    const int box_w = 500, box_h = 60;
+    const int x0 = (view_w - box_w) / 2;
+    const int y0 = (view_h - box_h) / 2;
+    gl_color(FL_DARK_RED);
+    glRecti(x0, y0, x0 + box_w, y0 + box_h);
+    gl_color(FL_YELLOW);
+    gl_font(FL_TIMES, 50);
+    gl_draw(overlay == 2 ? "..Processing.." : "...SALVANDO...", x0, y0, box_w, box_h,
+            FL_ALIGN_CENTER);
+}
+
+}  // namespace
+
+void ImageViewer::draw()
+{
+    if (!valid())
+        init_GL();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    if (anim_list == nullptr || live_frame == nullptr)
+        return;  // not initialised yet: nothing to show
+
+    const ViewerPlacement p = viewer_placement(w(), h(), live_frame->GetWidth(),
+                                               live_frame->GetHeight(), c_scale);
+    raster_to(p.raster_x, p.raster_y);
+    glPixelZoom(static_cast<GLfloat>(p.zoom), static_cast<GLfloat>(-p.zoom));
+    draw_rgb(imglist_peek_current_frame(anim_list));
+
+    if (overlay != 0)
+        draw_banner(overlay, w(), h());
+}

@@ -1,0 +1,100 @@
+// Playback by time: a busy loop that advances the current capture when the
+// clock passes its end time, redrawing and processing events on every pass.
+#include "viewer/image_viewer.h"
+
+#include "viewer/playback_clock.h"
+
+namespace {
+
+// Node times are hundredths of a second; the clock counts microseconds.
+constexpr int64_t kMicrosPerHundredth = 10000;
+
+int64_t end_us(const ImgNode* node)
+{
+    return static_cast<int64_t>(node->end_time) * kMicrosPerHundredth;
+}
+
+// Start time that puts `node` on screen from now for its own duration.
+int64_t start_time_for(const ImgNode* node)
+{
+    int64_t start = playback_now_us();
+    if (node->prev != nullptr)
+        start -= end_us(node->prev);
+    return start;
+}
+
+// How a loop ends and starts again. play() runs to the end of the list and
+// restarts from the first node; playInRange() also ends on `last` and
+// restarts from `first`.
+struct PlayRange {
+    bool ranged;
+    int first;
+    int last;
+};
+
+bool at_end(const PlayRange& range, const ImgNode* node)
+{
+    return node->next == nullptr || (range.ranged && node->fnum == range.last);
+}
+
+// The loop shared by play() and playInRange(). The current node is read
+// afresh on every pass: nested callbacks may move or replace the list.
+void run_playback(ImageViewer& viewer, const PlayRange& range)
+{
+    ImgList* list = viewer.anim_list;
+    if (list == nullptr || list->current == nullptr) {
+        viewer.playing = 0;
+        return;
+    }
+    int64_t start = start_time_for(list->current);
+
+    while (viewer.playing == 1 && list->current != nullptr) {
+        // Catch up: captures whose time has passed are skipped, not shown late.
+        for (;;) {
+            const int64_t elapsed = playback_now_us() - start;
+            ImgNode* node = list->current;
+            if (end_us(node) > elapsed)
+                break;
+            if (!at_end(range, node)) {
+                imglist_step_foward(list);
+                continue;
+            }
+            if (!viewer.loop) {
+                viewer.playing = 0;
+            } else if (!range.ranged) {
+                imglist_rew(list);
+                start = playback_now_us();
+            } else {
+                imglist_go_to_frame(list, range.first);
+                if (list->current != nullptr)
+                    start = start_time_for(list->current);
+            }
+            break;
+        }
+        viewer.redraw();
+        playback_process_events();
+    }
+}
+
+}  // namespace
+
+void ImageViewer::play()
+{
+    playing = 1;
+    run_playback(*this, PlayRange{false, 0, 0});
+    playing = 0;
+}
+
+void ImageViewer::stop()
+{
+    playing = 0;
+}
+
+void ImageViewer::playInRange(int first, int last)
+{
+    playing = 1;
+    if (anim_list != nullptr)
+        imglist_go_to_frame(anim_list, first);
+    run_playback(*this, PlayRange{true, first, last});
+    playing = 0;
+}
