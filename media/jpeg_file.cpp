@@ -1,0 +1,226 @@
+#include "media/jpeg_file.h"
+
+#include "frames/memory.h"
+#include "media/jpeg_error.h"
+#include "player/host_hooks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// All state of one decode lives here, in the caller's frame, so that the
+// function holding the setjmp point keeps nothing in locals that a longjmp
+// could clobber, and owns nothing with a destructor.
+struct JpegReader {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    FILE* file;
+    unsigned char* result;  // W*H*3, handed to the caller on success
+    unsigned char* line;    // one decoded scanline when it cannot go straight into `result`
+    int width;
+    int height;
+};
+
+struct JpegWriter {
+    jpeg_compress_struct cinfo;
+    JpegErrorManager err;
+    FILE* file;
+};
+
+// Smallest of 1, 2, 4 that brings the picture within the target; else 8.
+int scale_denominator(int iw, int ih, int width, int height)
+{
+    for (int d = 1; d <= 4; d *= 2)
+        if (iw / d <= width && ih / d <= height)
+            return d;
+    return 8;
+}
+
+inline unsigned char scale255(int a, int b)
+{
+    return static_cast<unsigned char>((a * b + 127) / 255);
+}
+
+// CMYK as the library delivers it to RGB. Adobe's files store the inks
+// inverted (0 = full ink), which is the form the product formula needs.
+void cmyk_to_rgb(const unsigned char* src, unsigned char* dst, int count, bool inverted)
+{
+    for (int i = 0; i < count; ++i, src += 4, dst += 3) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        dst[0] = scale255(c, k);
+        dst[1] = scale255(m, k);
+        dst[2] = scale255(y, k);
+    }
+}
+
+// Decodes into r->result, centring a smaller picture on black and cropping a
+// larger one to its centre. Returns false after a library error, which the
+// error manager has already reported.
+bool decode(JpegReader* r)
+{
+    if (setjmp(r->err.jump))
+        return false;
+
+    jpeg_decompress_struct* cinfo = &r->cinfo;
+    jpeg_create_decompress(cinfo);
+    jpeg_stdio_src(cinfo, r->file);
+    jpeg_read_header(cinfo, TRUE);
+
+    const int d = scale_denominator(static_cast<int>(cinfo->image_width),
+                                    static_cast<int>(cinfo->image_height), r->width, r->height);
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = static_cast<unsigned int>(d);
+
+    // Everything ends up as RGB; four-channel pictures are converted here.
+    const bool four_channel =
+        cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = four_channel ? JCS_CMYK : JCS_RGB;
+    const bool inverted = four_channel && cinfo->saw_Adobe_marker;
+
+    jpeg_start_decompress(cinfo);
+    const int ow = static_cast<int>(cinfo->output_width);
+    const int oh = static_cast<int>(cinfo->output_height);
+    const int c = cinfo->output_components;
+    const int W = r->width, H = r->height;
+
+    const std::size_t bytes = static_cast<std::size_t>(W) * H * 3;
+    r->result = static_cast<unsigned char*>(emalloc(static_cast<int>(bytes)));
+    std::memset(r->result, 0, bytes);
+    r->line = static_cast<unsigned char*>(emalloc(ow * c));
+
+    // Placement: a smaller picture is centred, a larger one cropped to its
+    // centre; either way nothing lands outside W x H.
+    const int dst_left = ow < W ? (W - ow) / 2 : 0;
+    const int dst_top = oh < H ? (H - oh) / 2 : 0;
+    const int src_left = ow > W ? (ow - W) / 2 : 0;
+    const int src_top = oh > H ? (oh - H) / 2 : 0;
+    const int cols = std::min(ow, W);
+    const int src_end = src_top + std::min(oh, H);
+    // RGB lines that fit the width are decoded in place, several at a time.
+    const bool direct = c == 3 && ow <= W;
+
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int y = static_cast<int>(cinfo->output_scanline);
+        const bool inside = y >= src_top && y < src_end;
+        if (direct && inside) {
+            JSAMPROW rows[8];
+            const int n = std::min(8, src_end - y);
+            for (int i = 0; i < n; ++i)
+                rows[i] = r->result +
+                          (static_cast<std::size_t>(y - src_top + dst_top + i) * W + dst_left) * 3;
+            jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(n));
+            continue;
+        }
+        JSAMPROW row = r->line;
+        jpeg_read_scanlines(cinfo, &row, 1);
+        if (!inside)
+            continue;
+        unsigned char* dst =
+            r->result + (static_cast<std::size_t>(y - src_top + dst_top) * W + dst_left) * 3;
+        const unsigned char* src = r->line + static_cast<std::size_t>(src_left) * c;
+        if (c == 4)
+            cmyk_to_rgb(src, dst, cols, inverted);
+        else
+            std::memcpy(dst, src, static_cast<std::size_t>(cols) * 3);
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+bool encode(JpegWriter* w, const unsigned char* data, int width, int height, int quality)
+{
+    if (setjmp(w->err.jump))
+        return false;
+
+    jpeg_compress_struct* cinfo = &w->cinfo;
+    jpeg_create_compress(cinfo);
+    jpeg_stdio_dest(cinfo, w->file);
+    cinfo->image_width = static_cast<JDIMENSION>(width);
+    cinfo->image_height = static_cast<JDIMENSION>(height);
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    while (cinfo->next_scanline < cinfo->image_height) {
+        // The library does not write through the row pointer.
+        JSAMPROW row = const_cast<unsigned char*>(data) + cinfo->next_scanline * stride;
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+unsigned char* read_JPEG_file(const char* path, int width, int height)
+{
+    JpegReader r{};
+    r.file = std::fopen(path, "rb");
+    if (r.file == nullptr) {
+        std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
+        return nullptr;
+    }
+    r.width = width;
+    r.height = height;
+    r.cinfo.err = jpeg_error_setup(&r.err, "read_JPEG_file", path);
+
+    const bool ok = decode(&r);
+
+    jpeg_destroy_decompress(&r.cinfo);
+    std::fclose(r.file);
+    std::free(r.line);
+    if (!ok) {
+        std::free(r.result);
+        return nullptr;
+    }
+    return r.result;
+}
+
+void write_JPEG_file(char* data, int width, int height, const char* path, int quality)
+{
+    JpegWriter w{};
+    w.file = std::fopen(path, "wb");
+    if (w.file == nullptr) {
+        std::fprintf(stderr, "can't open %s\n", path);
+        return;
+    }
+    w.cinfo.err = jpeg_error_setup(&w.err, "write_JPEG_file", path);
+
+    encode(&w, reinterpret_cast<const unsigned char*>(data), width, height, quality);
+
+    jpeg_destroy_compress(&w.cinfo);
+    std::fclose(w.file);
+}
+
+void insert_frame_from_jpgfile(ImgList* list, char* path)
+{
+    unsigned char* pixels = read_JPEG_file(path, list->width, list->height);
+    if (pixels == nullptr)
+        return;
+    zivo::Frame* frame = new zivo::Frame(list->width, list->height);
+    frame->StoreRGB(pixels);
+    std::free(pixels);
+    imglist_insert(list, imgnode_alloc(frame, 3, 1));
+}
+
+void insert_frame_from_imagefile(ImgList* list, char* path)
+{
+    if (path == nullptr)
+        return;
+    const char* dot = std::strrchr(path, '.');
+    if (dot != nullptr && (std::strcmp(dot, ".jpg") == 0 || std::strcmp(dot, ".JPG") == 0)) {
+        insert_frame_from_jpgfile(list, path);
+        return;
+    }
+    setMessage("Invalid frame file format.");
+}
