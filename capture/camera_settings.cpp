@@ -92,6 +92,23 @@ std::string setting_word(int value)
     }
 }
 
+// Writes the document and reports whether every byte reached the file:
+// TinyXML's own SaveFile misses errors that only show when the stream is
+// flushed or closed (a full disk, for instance).
+bool write_document(const TiXmlDocument& doc, const char* path)
+{
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    std::FILE* fp = std::fopen(path, "w");
+    if (!fp)
+        return false;
+    const size_t size = printer.Size();
+    bool ok = std::fwrite(printer.CStr(), 1, size, fp) == size;
+    ok = std::fflush(fp) == 0 && ok;
+    ok = std::fclose(fp) == 0 && ok;
+    return ok;
+}
+
 }  // namespace
 
 void CameraEngine::readSettings()
@@ -185,6 +202,6 @@ void CameraEngine::saveSettings()
             settings->SetAttribute("brightness", setting_word(config.brightness).c_str());
     }
 
-    if (!doc.SaveFile(configFile))
+    if (!write_document(doc, configFile))
         report(kSaveError, configFile);
 }
