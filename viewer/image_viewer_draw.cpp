@@ -29,6 +29,19 @@ void draw_rgb(const zivo::Frame* frame)
     glPixelStorei(GL_UNPACK_ALIGNMENT, saved_alignment);
 }
 
+// Width of `text` as GL draws it. The glyphs come from an X core font whose
+// metrics differ from the toolkit's own measure, so draw it once with the
+// colour writes off and read how far the raster position moved.
+int gl_text_width(const char* text)
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_draw(text, 0, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLfloat pos[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
+    return static_cast<int>(pos[0]);
+}
+
 void draw_banner(int overlay, int view_w, int view_h)
 {
     const int box_w = 500, box_h = 60;
@@ -38,8 +51,9 @@ void draw_banner(int overlay, int view_w, int view_h)
     glRecti(x0, y0, x0 + box_w, y0 + box_h);
     gl_color(FL_YELLOW);
     gl_font(FL_TIMES, 50);
-    gl_draw(overlay == 2 ? "..Processing.." : "...SALVANDO...", x0, y0, box_w, box_h,
-            FL_ALIGN_CENTER);
+    const char* text = overlay == 2 ? "..Processing.." : "...SALVANDO...";
+    gl_draw(text, x0 + (box_w - gl_text_width(text)) / 2,
+            y0 + (box_h - gl_height()) / 2 + gl_descent());
 }
 
 }  // namespace
