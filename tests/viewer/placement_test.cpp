@@ -63,7 +63,7 @@ TEST(Placement, FramesFillTheLetterboxedArea)
     }
 }
 
-TEST(Placement, SingleRowOfTheFrameIsOneViewRowWhenUnscaled)
+TEST(Placement, TopAndLastFrameRowsLandOnTheViewEdges)
 {
     const ViewerPlacement p = viewer_placement(720, 480, 720, 480, 1.0);
     EXPECT_EQ((Span{479, 479}), centres_inside(p.raster_y - p.zoom, p.raster_y))

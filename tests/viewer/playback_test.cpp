@@ -174,7 +174,7 @@ TEST_F(PlaybackTest, LoopRewindsAndRestartsTheTiming)
     EXPECT_EQ(0, viewer->playing);
 }
 
-TEST_F(PlaybackTest, LateLoopSkipsOverdueCaptures)
+TEST_F(PlaybackTest, LatePassSkipsOverdueCaptures)
 {
     add_numbered(10);
     imglist_rew(anim());
