@@ -37,18 +37,22 @@ bool at_end(const PlayRange& range, const ImgNode* node)
     return node->next == nullptr || (range.ranged && node->fnum == range.last);
 }
 
-// The loop shared by play() and playInRange(). The current node is read
-// afresh on every pass: nested callbacks may move or replace the list.
+bool has_current(const ImageViewer& viewer)
+{
+    return viewer.anim_list != nullptr && viewer.anim_list->current != nullptr;
+}
+
+// The loop shared by play() and playInRange(). The list and its current node
+// are read afresh on every pass: nested callbacks may move, refill or
+// replace them.
 void run_playback(ImageViewer& viewer, const PlayRange& range)
 {
-    ImgList* list = viewer.anim_list;
-    if (list == nullptr || list->current == nullptr) {
-        viewer.playing = 0;
+    if (!has_current(viewer))
         return;
-    }
-    int64_t start = start_time_for(list->current);
+    int64_t start = start_time_for(viewer.anim_list->current);
 
-    while (viewer.playing == 1 && list->current != nullptr) {
+    while (viewer.playing == 1 && has_current(viewer)) {
+        ImgList* list = viewer.anim_list;
         // Catch up: captures whose time has passed are skipped, not shown late.
         for (;;) {
             const int64_t elapsed = playback_now_us() - start;
