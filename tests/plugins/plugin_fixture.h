@@ -1,0 +1,74 @@
+// Shared set-up of the plugin tests: a clean host, recorded hooks, scripts
+// written into a temporary directory and frames filled with a colour.
+#ifndef ZIVO_TESTS_PLUGINS_PLUGIN_FIXTURE_H
+#define ZIVO_TESTS_PLUGINS_PLUGIN_FIXTURE_H
+
+#include "frames/frame.h"
+#include "plugins/plugin_host.h"
+#include "tests/support/recording_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plugin_host_reset();
+        plugin_host_set_state_factory(nullptr);
+        hooks::reset();
+        char pattern[] = "/tmp/zivo_plugins_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        plugin_host_reset();
+        plugin_host_set_state_factory(nullptr);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Writes `source` as <tmp>/<name> and returns its path.
+    std::string write_script(const std::string& name, const std::string& source)
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << source;
+        return path;
+    }
+
+    // Writes and loads a script; fails the test when it does not load.
+    void load(const std::string& source)
+    {
+        ASSERT_EQ(load_plugin(write_script("script.lua", source).c_str()), 1)
+            << (hooks::record().messages.empty() ? "" : hooks::record().messages.back());
+    }
+
+    static std::unique_ptr<zivo::Frame> filled_frame(int w, int h, Color c)
+    {
+        auto frame = std::make_unique<zivo::Frame>(w, h);
+        img_clear(frame->GetImage(), c);
+        return frame;
+    }
+
+    static Color pixel(const zivo::Frame& f, int x, int y) { return img_getc(f.GetImage(), x, y); }
+
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
+inline bool operator==(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+inline std::ostream& operator<<(std::ostream& os, Color c)
+{
+    return os << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')';
+}
+
+#endif
