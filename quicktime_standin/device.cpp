@@ -1,0 +1,186 @@
+#include "quicktime_standin/device.h"
+
+namespace qtstandin {
+
+namespace {
+
+// 29.97 frames per second, the rate of an NTSC source.
+constexpr Fixed kDefaultFrameRate = 0x1DF853;
+
+}  // namespace
+
+Device::Device()
+{
+    applyDefaults();
+}
+
+void Device::applyDefaults()
+{
+    grabberAvailable = true;
+    digitizerAvailable = true;
+    compresses = true;
+    framesHeld = false;
+    unpaced = false;
+    dialogResult = noErr;
+    frameRate = kDefaultFrameRate;
+    deviceName = "Stand-in Video Digitizer";
+    compressionType = k2vuyPixelFormat;
+    failures.fill(noErr);
+    setPanels({"Compression", "Source", "Adjust"});
+    dialogsShown = 0;
+    lastDialogFlags = 0;
+    lastDialogPanels.clear();
+    lastDecompressType = 0;
+    framesDelivered = 0;
+}
+
+void Device::setPanels(const std::vector<std::string>& names)
+{
+    panels.clear();
+    for (const std::string& name : names)
+        panels.push_back(std::make_unique<ComponentRecord>(
+            ComponentRecord{{SeqGrabPanelType, VideoMediaType, FOUR_CHAR_CODE("zivo"), 0, 0},
+                            name}));
+    // A sound panel among the video ones, which the enumeration must skip.
+    auto sound = std::make_unique<ComponentRecord>(ComponentRecord{
+        {SeqGrabPanelType, SoundMediaType, FOUR_CHAR_CODE("zivo"), 0, 0}, "Sound"});
+    panels.insert(panels.begin() + (panels.empty() ? 0 : 1), std::move(sound));
+}
+
+ComponentInstanceRecord* Device::find(ComponentInstance ci, ComponentInstanceRecord::Kind kind)
+{
+    // Looked up by address first, so stale or foreign pointers are never read.
+    auto it = instances.find(ci);
+    if (it == instances.end() || it->second->kind != kind)
+        return nullptr;
+    return it->second.get();
+}
+
+void Device::disposeChannel(ComponentInstance channel)
+{
+    auto it = instances.find(channel);
+    if (it == instances.end())
+        return;
+    if (ComponentInstance vd = it->second->digitizer)
+        instances.erase(vd);
+    instances.erase(it);
+}
+
+Device& device()
+{
+    static Device d;
+    return d;
+}
+
+// ---- Control ---------------------------------------------------------------
+
+void reset()
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.applyDefaults();
+}
+
+void failStep(Step step, OSErr err)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (step < Step::Count)
+        d.failures[static_cast<size_t>(step)] = err;
+}
+
+void setGrabberAvailable(bool available)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.grabberAvailable = available;
+}
+
+void setDigitizerAvailable(bool available)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.digitizerAvailable = available;
+}
+
+void setCompressingDevice(bool compresses)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.compresses = compresses;
+}
+
+void setDialogResult(OSErr result)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.dialogResult = result;
+}
+
+void setPanelNames(const std::vector<std::string>& names)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.setPanels(names);
+}
+
+void setFrameRate(Fixed rate)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.frameRate = rate;
+}
+
+void setDeviceName(const std::string& name)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.deviceName = name;
+}
+
+void setCompressionType(OSType type)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.compressionType = type;
+}
+
+void setFramesHeld(bool held)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.framesHeld = held;
+}
+
+void setUnpaced(bool unpaced)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.unpaced = unpaced;
+}
+
+Observations observe()
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    Observations o;
+    o.moviesEntered = d.moviesEntered;
+    o.openInstances = static_cast<int>(d.instances.size());
+    o.openWorlds = static_cast<int>(d.worlds.size());
+    o.openSequences = static_cast<int>(d.sequences.size());
+    o.dialogsShown = d.dialogsShown;
+    o.lastDialogFlags = d.lastDialogFlags;
+    o.lastDialogPanels = d.lastDialogPanels;
+    o.lastDecompressType = d.lastDecompressType;
+    o.framesDelivered = d.framesDelivered;
+    return o;
+}
+
+std::vector<unsigned char> testPatternFrame(long n)
+{
+    std::vector<unsigned char> picture(kSourceBytes);
+    TestPattern().render(n, picture.data());
+    return picture;
+}
+
+}  // namespace qtstandin
