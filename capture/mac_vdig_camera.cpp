@@ -1,0 +1,267 @@
+#include "capture/mac_vdig_camera.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void sleepMicroseconds(unsigned int microseconds)
+{
+    usleep(microseconds);
+}
+
+// Empty polls allowed before the first picture, and between pictures after.
+constexpr int kFirstFrameTimeout = 5000;
+constexpr int kFrameTimeout = 1000;
+
+// The part of the W × H digitizer picture the configuration asks for, in
+// the picture's own 16-bit coordinates. Each edge is clamped on its own.
+Rect cropRectangle(const CameraConfig& config, int16_t w, int16_t h)
+{
+    Rect r = {0, 0, h, w};
+    if (config.width > 0 && config.height > 0) {
+        r.left = int16_t(config.xoff);
+        r.right = int16_t(r.left + int16_t(config.width));
+        r.top = int16_t(config.yoff);
+        r.bottom = int16_t(r.top + int16_t(config.height));
+        if (r.left < 0)
+            r.left = 0;
+        if (r.right > w)
+            r.right = w;
+        if (r.top < 0)
+            r.top = 0;
+        if (r.bottom > h)
+            r.bottom = h;
+    }
+    return r;
+}
+
+}  // namespace
+
+MacVdigCamera::MacVdigCamera(const char* configFile)
+    : CameraEngine(configFile), pollPause(sleepMicroseconds)
+{
+    cameraId = -1;
+    running = false;
+    missedFrames = 0;
+    frameTimeout = kFirstFrameTimeout;
+}
+
+// The device is released by closeCamera, not here.
+MacVdigCamera::~MacVdigCamera()
+{
+    delete[] frameBuffer;
+}
+
+bool MacVdigCamera::findCamera()
+{
+    std::lock_guard<std::mutex> lock(recordLock);
+    vdg = vdgNew();
+    if (!vdg) {
+        std::fputs("vdgNew err\n", stderr);
+        return false;
+    }
+    const int err = vdgInit(vdg);
+    if (err != 0) {
+        // The record stays for closeCamera to release.
+        std::fprintf(stderr, "no camera found - vdgInit err=%d\n", err);
+        return false;
+    }
+    cameraId = 0;
+    return true;
+}
+
+bool MacVdigCamera::initCamera()
+{
+    if (cameraId < 0)
+        return false;
+    std::lock_guard<std::mutex> lock(recordLock);
+    if (!vdg)
+        return false;
+    readSettings();
+
+    int err = config.device == CAMERA_VALUE_AUTO ? vdgRequestSettings(vdg)
+                                                 : vdgRequestSettingsNoGUI(vdg);
+    if (err != 0) {
+        std::fprintf(stderr, "camera setup cancelled - vdgRequestSettings err=%d\n", err);
+        return false;
+    }
+
+    long nameLength = sizeof cameraName;
+    if (vdgGetDeviceNameAndFlags(vdg, cameraName, &nameLength, nullptr) != 0)
+        std::snprintf(cameraName, sizeof cameraName, "%s", "unknown camera");
+
+    frameRate = static_cast<float>(vdgGetFrameRate(vdg));
+
+    err = vdgPreflightGrabbing(vdg);
+    if (err != 0) {
+        std::fprintf(stderr, "vdgPreflightGrabbing err=%d\n", err);
+        return false;
+    }
+
+    // A second initCamera replaces what the first one made.
+    if (imageDesc)
+        DisposeHandle(reinterpret_cast<Handle>(imageDesc));
+    imageDesc = reinterpret_cast<ImageDescriptionHandle>(NewHandle(0));
+    err = vdgGetImageDescription(vdg, imageDesc);
+    if (err != 0) {
+        std::fprintf(stderr, "vdgGetImageDescription err=%d\n", err);
+        return false;
+    }
+
+    cropRect = cropRectangle(config, (**imageDesc).width, (**imageDesc).height);
+    // Offsets at or beyond the picture leave nothing to show.
+    if (cropRect.right <= cropRect.left || cropRect.bottom <= cropRect.top) {
+        std::fprintf(stderr,
+                     "empty crop rectangle - xoff=%d yoff=%d width=%d height=%d outside %dx%d\n",
+                     config.xoff, config.yoff, config.width, config.height, (**imageDesc).width,
+                     (**imageDesc).height);
+        return false;
+    }
+
+    if (offscreen) {
+        vdgSetDestination(vdg, nullptr);
+        disposeOffscreenGWorld(offscreen);
+        offscreen = nullptr;
+        offscreenPixels = nullptr;
+    }
+    err = createOffscreenGWorld(&offscreen, k2vuyPixelFormat, &cropRect);
+    if (err != 0) {
+        std::fprintf(stderr, "createOffscreenGWorld err=%d\n", err);
+        return false;
+    }
+    offscreenPixels = reinterpret_cast<unsigned char*>(GetPixBaseAddr(GetGWorldPixMap(offscreen)));
+    vdgSetDestination(vdg, offscreen);
+
+    frameWidth = cropRect.right - cropRect.left;
+    frameHeight = cropRect.bottom - cropRect.top;
+    delete[] frameBuffer;
+    frameBuffer = new unsigned char[size_t(bytesPerPixel) * frameWidth * frameHeight];
+    return true;
+}
+
+bool MacVdigCamera::startCamera()
+{
+    std::lock_guard<std::mutex> lock(recordLock);
+    if (!vdg || vdgStartGrabbing(vdg) != 0) {
+        std::fputs("could not start camera\n", stderr);
+        return false;
+    }
+    running = true;
+    return true;
+}
+
+unsigned char* MacVdigCamera::getFrame()
+{
+    {
+        // Busy means another thread is stopping, closing or showing the
+        // dialog: nothing to poll now.
+        std::unique_lock<std::mutex> lock(recordLock, std::try_to_lock);
+        if (!lock.owns_lock() || !vdg || !vdgIsGrabbing(vdg))
+            return nullptr;
+
+        bool got = false;
+        if (vdgIdle(vdg, &got) != 0) {
+            std::fputs("could not grab frame\n", stderr);
+            return nullptr;
+        }
+        if (got) {
+            if (color)
+                uyvy2rgb(frameWidth, frameHeight, offscreenPixels, frameBuffer);
+            else
+                uyvy2gray(frameWidth, frameHeight, offscreenPixels, frameBuffer);
+            missedFrames = 0;
+            frameTimeout = kFrameTimeout;
+            return frameBuffer;
+        }
+    }
+    pollPause(1000);
+    missedFrames += 1;
+    if (missedFrames > frameTimeout)
+        running = false;
+    return nullptr;
+}
+
+bool MacVdigCamera::stopCamera()
+{
+    running = false;
+    std::lock_guard<std::mutex> lock(recordLock);
+    if (!vdg || vdgStopGrabbing(vdg) != 0) {
+        std::fputs("errors while stopping camera\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+bool MacVdigCamera::resetCamera()
+{
+    return stopCamera() && startCamera();
+}
+
+bool MacVdigCamera::closeCamera()
+{
+    std::lock_guard<std::mutex> lock(recordLock);
+    if (offscreen) {
+        disposeOffscreenGWorld(offscreen);
+        offscreen = nullptr;
+        offscreenPixels = nullptr;
+    }
+    if (imageDesc) {
+        DisposeHandle(reinterpret_cast<Handle>(imageDesc));
+        imageDesc = nullptr;
+    }
+    if (vdg) {
+        vdgUninit(vdg);
+        vdgDelete(vdg);
+        vdg = nullptr;
+    }
+    return true;
+}
+
+bool MacVdigCamera::stillRunning()
+{
+    return running;
+}
+
+int MacVdigCamera::getCameraSettingStep(int)
+{
+    return 0;
+}
+
+int MacVdigCamera::getMinCameraSetting(int)
+{
+    return 0;
+}
+
+int MacVdigCamera::getMaxCameraSetting(int)
+{
+    return 0;
+}
+
+int MacVdigCamera::getCameraSetting(int)
+{
+    return 0;
+}
+
+bool MacVdigCamera::setCameraSetting(int, int)
+{
+    return false;
+}
+
+bool MacVdigCamera::setCameraSettingAuto(int, bool)
+{
+    return false;
+}
+
+void MacVdigCamera::showSettingsDialog()
+{
+    std::lock_guard<std::mutex> lock(recordLock);
+    if (!vdg)
+        return;
+    // The picture keeps the size initCamera gave it.
+    vdgStopGrabbing(vdg);
+    vdgShowSettings(vdg);
+    vdgPreflightGrabbing(vdg);
+    vdgStartGrabbing(vdg);
+}
