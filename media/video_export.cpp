@@ -1,0 +1,137 @@
+// Video export: every capture is written `duration` times at 30 real frames
+// per second, the first copy an intra picture, in the container the file
+// name asks for.
+#include "media/ffmpeg_guards.h"
+#include "media/test_file.h"
+#include "media/video_encoder.h"
+#include "media/video_export_stream.h"
+#include "player/host_hooks.h"
+
+#include <cstdio>
+
+namespace {
+
+const char kCannotWrite[] = "AV_WRITE: could not write to file";
+
+// The output context with its file; closes and frees on every path.
+struct Output {
+    AVFormatContext* oc = nullptr;
+    AVStream* video = nullptr;
+    ~Output()
+    {
+        if (video != nullptr)
+            close_video(oc, video);
+        if (oc != nullptr) {
+            if (!(oc->oformat->flags & AVFMT_NOFILE))
+                avio_closep(&oc->pb);
+            avformat_free_context(oc);
+        }
+    }
+};
+
+// The container's default video codec can take the export's YUV 4:2:0
+// pictures. Sound containers have no video codec, or one for cover art only
+// (PNG in .mp3 and .flac), which cannot.
+bool holds_pictures(const AVOutputFormat* fmt)
+{
+    if (fmt->video_codec == AV_CODEC_ID_NONE)
+        return false;
+    const AVCodec* codec = avcodec_find_encoder(fmt->video_codec);
+    if (codec == nullptr || codec->pix_fmts == nullptr)
+        return true;  // a missing encoder is reported when the stream is made
+    for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; p++)
+        if (*p == AV_PIX_FMT_YUV420P)
+            return true;
+    return false;
+}
+
+bool write_captures(Output& out, ImgList* list)
+{
+    int index = 0;
+    for (ImgNode* node = list->first; node != nullptr; node = node->next) {
+        for (int i = 0; i < node->duration; i++) {
+            if (!write_video_frame(out.oc, out.video, ++index, node->frame->GetData(), i == 0,
+                                   list->width, list->height))
+                return false;
+        }
+    }
+    return flush_video(out.oc, out.video);
+}
+
+}  // namespace
+
+bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, int height)
+{
+    if (list == nullptr || path == nullptr)
+        return false;
+    // The container comes first: a name whose container holds no pictures
+    // is refused before the file test can create anything.
+    const AVOutputFormat* fmt = av_guess_format(nullptr, path, nullptr);
+    const bool deduced = fmt != nullptr;
+    if (!deduced)
+        fmt = av_guess_format("mpeg", nullptr, nullptr);
+    if (fmt != nullptr && !holds_pictures(fmt)) {
+        ui_message(kCannotWrite);
+        return false;
+    }
+    if (!test_file(path, "a+")) {
+        ui_message(kCannotWrite);
+        return false;
+    }
+    if (!deduced)
+        std::printf("Could not deduce output format from file extension: using MPEG.\n");
+    if (fmt == nullptr) {
+        std::fputs("Could not find suitable output format\n", stderr);
+        return false;
+    }
+
+    Output out;
+    int err = avformat_alloc_output_context2(&out.oc, fmt, nullptr, path);
+    if (err < 0 || out.oc == nullptr) {
+        ffmpeg::report("video write: Memory error\n", err);
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        width = list->width;
+        height = list->height;
+    }
+    out.video = add_video_stream(out.oc, fmt->video_codec, width, height);
+    if (out.video == nullptr)
+        return false;
+    av_dump_format(out.oc, 0, path, 1);
+    if (!open_video(out.oc, out.video))
+        return false;
+
+    if (!(fmt->flags & AVFMT_NOFILE)) {
+        err = avio_open(&out.oc->pb, path, AVIO_FLAG_WRITE);
+        if (err < 0) {
+            std::fprintf(stderr, "Could not open '%s'\n", path);
+            ffmpeg::report("", err);
+            return false;
+        }
+    }
+    err = avformat_write_header(out.oc, nullptr);
+    if (err < 0) {
+        ffmpeg::report("Invalid output format parameters\n", err);
+        return false;
+    }
+    if (!write_captures(out, list))
+        return false;
+    err = av_write_trailer(out.oc);
+    if (err < 0) {
+        ffmpeg::report("Error while writing video frame\n", err);
+        return false;
+    }
+    return true;
+}
+
+bool VideoEncoder::mpg_write(ImgList* list, const char* path, int width, int height)
+{
+    return avffmpeg_write(list, path, width, height);
+}
+
+bool VideoEncoder::avi_write(char* path, ImgList* list, int, int, int64_t, bool, bool,
+                             int width, int height)
+{
+    return avffmpeg_write(list, path, width, height);
+}

@@ -1,0 +1,171 @@
+// The video encoder of an export: fixed settings, RGB to YUV conversion with
+// one scaler kept for the whole export, forced intra pictures, draining.
+#include "media/video_export_stream.h"
+
+#include "media/ffmpeg_guards.h"
+
+#include <cstring>
+
+namespace {
+
+struct VideoState {
+    ffmpeg::CodecContext enc;
+    ffmpeg::Frame picture;  // encoder input, in the encoder's format and size
+    ffmpeg::Scaler sws;     // RGB24 source to `picture`
+};
+
+VideoState video;
+
+bool wants_global_header(const AVFormatContext* oc)
+{
+    const char* name = oc->oformat->name;
+    return std::strcmp(name, "mp4") == 0 || std::strcmp(name, "mov") == 0 ||
+           std::strcmp(name, "3gp") == 0;
+}
+
+}  // namespace
+
+bool encode_and_write(AVFormatContext* oc, AVStream* st, AVCodecContext* c,
+                      const AVFrame* frame, const char* failure)
+{
+    int err = avcodec_send_frame(c, frame);
+    if (err < 0) {
+        ffmpeg::report(failure, err);
+        return false;
+    }
+    ffmpeg::Packet pkt(av_packet_alloc());
+    if (!pkt) {
+        ffmpeg::report(failure, AVERROR(ENOMEM));
+        return false;
+    }
+    for (;;) {
+        err = avcodec_receive_packet(c, pkt.get());
+        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
+            return true;
+        if (err < 0) {
+            ffmpeg::report(failure, err);
+            return false;
+        }
+        av_packet_rescale_ts(pkt.get(), c->time_base, st->time_base);
+        pkt->stream_index = st->index;
+        // The muxer takes the packet's data and leaves it blank.
+        err = av_interleaved_write_frame(oc, pkt.get());
+        if (err < 0) {
+            ffmpeg::report(failure, err);
+            return false;
+        }
+    }
+}
+
+AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, int height)
+{
+    AVStream* st = avformat_new_stream(oc, nullptr);
+    if (st == nullptr) {
+        std::fputs("Could not alloc stream\n", stderr);
+        return nullptr;
+    }
+    st->id = 0;
+    const AVCodec* codec = avcodec_find_encoder(codec_id);
+    if (codec == nullptr) {
+        std::fputs("codec not found\n", stderr);
+        return nullptr;
+    }
+    video.enc.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = video.enc.get();
+    if (c == nullptr) {
+        std::fputs("Could not alloc stream\n", stderr);
+        return nullptr;
+    }
+    c->codec_id = codec_id;
+    c->bit_rate = 40000000;
+    c->width = width;
+    c->height = height;
+    c->time_base = AVRational{1, 30};
+    c->framerate = AVRational{30, 1};
+    st->time_base = c->time_base;
+    c->gop_size = 122;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    if (codec_id == AV_CODEC_ID_MPEG2VIDEO)
+        c->max_b_frames = 2;
+    else if (codec_id == AV_CODEC_ID_MPEG1VIDEO)
+        c->mb_decision = 2;
+    if (wants_global_header(oc))
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Every core, as the command-line tool uses.
+    c->thread_count = 0;
+    return st;
+}
+
+bool open_video(AVFormatContext*, AVStream* st)
+{
+    AVCodecContext* c = video.enc.get();
+    if (c == nullptr)
+        return false;
+    int err = avcodec_open2(c, c->codec, nullptr);
+    if (err < 0) {
+        ffmpeg::report("could not open codec\n", err);
+        return false;
+    }
+    err = avcodec_parameters_from_context(st->codecpar, c);
+    if (err < 0) {
+        ffmpeg::report("could not open codec\n", err);
+        return false;
+    }
+    video.picture.reset(av_frame_alloc());
+    AVFrame* pic = video.picture.get();
+    if (pic == nullptr) {
+        std::fputs("Could not allocate picture\n", stderr);
+        return false;
+    }
+    pic->format = c->pix_fmt;
+    pic->width = c->width;
+    pic->height = c->height;
+    err = av_frame_get_buffer(pic, 0);
+    if (err < 0) {
+        ffmpeg::report("Could not allocate picture\n", err);
+        return false;
+    }
+    return true;
+}
+
+bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned char* pixels,
+                       int key, int sw, int sh)
+{
+    AVCodecContext* c = video.enc.get();
+    AVFrame* pic = video.picture.get();
+    if (c == nullptr || pic == nullptr || pixels == nullptr)
+        return false;
+    // The whole source picture is scaled to the encoder's size.
+    if (!ffmpeg::update_scaler(video.sws, sw, sh, AV_PIX_FMT_RGB24, c->width, c->height,
+                               c->pix_fmt, SWS_BICUBIC)) {
+        std::fputs("Cannot initialize the conversion context\n", stderr);
+        return false;
+    }
+    // The encoder may still hold the last picture; writing needs our own copy.
+    int err = av_frame_make_writable(pic);
+    if (err < 0) {
+        ffmpeg::report("Could not allocate picture\n", err);
+        return false;
+    }
+    const uint8_t* src[4] = {pixels, nullptr, nullptr, nullptr};
+    const int src_linesize[4] = {sw * 3, 0, 0, 0};
+    sws_scale(video.sws.get(), src, src_linesize, 0, sh, pic->data, pic->linesize);
+
+    pic->pts = index - 1;
+    pic->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    pic->key_frame = key ? 1 : 0;
+    return encode_and_write(oc, st, c, pic, "Error while writing video frame\n");
+}
+
+bool flush_video(AVFormatContext* oc, AVStream* st)
+{
+    AVCodecContext* c = video.enc.get();
+    if (c == nullptr || !avcodec_is_open(c))
+        return false;
+    return encode_and_write(oc, st, c, nullptr, "Error while writing video frame\n");
+}
+
+void close_video(AVFormatContext*, AVStream*)
+{
+    video = VideoState{};
+}

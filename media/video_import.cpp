@@ -1,0 +1,266 @@
+// Video import: decodes the first video stream of a file and rebuilds the
+// captures of a stop-motion animation from runs of pictures.
+#include "media/ffmpeg_guards.h"
+#include "media/video_encoder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Set by avi_read only; mpg_read uses whatever the last avi_read chose.
+int _zivo_load_mode = 0;
+
+const int kFrameTime = 3;
+
+// One import: the decoder, the scaler to the list's size and the capture
+// being built. Every member releases itself, so a return anywhere is clean.
+class Importer {
+public:
+    Importer(VideoEncoder& enc, ImgList* list) : enc_(enc), list_(list) {}
+    void run(const char* path);
+
+private:
+    bool open(const char* path);
+    bool decode(const AVPacket* pkt);
+    bool receive();
+    bool convert(const AVFrame* picture, unsigned char* rgb);
+    void take(const AVFrame* picture);
+    void flush_pending();
+
+    VideoEncoder& enc_;
+    ImgList* list_;
+    int mode_ = _zivo_load_mode;
+    ffmpeg::Input input_;
+    ffmpeg::CodecContext dec_;
+    ffmpeg::Frame picture_;
+    ffmpeg::Scaler sws_;
+    int stream_ = -1;
+    std::unique_ptr<zivo::Frame> pending_;  // first picture of the current run
+    int run_ = 0;
+    std::unique_ptr<zivo::Frame> scratch_;  // comparison picture, mode 2
+};
+
+bool Importer::open(const char* path)
+{
+    AVFormatContext* fmt = nullptr;
+    int err = avformat_open_input(&fmt, path, nullptr, nullptr);
+    if (err < 0) {
+        std::fprintf(stderr, "Could not open '%s'\n  (%s)\n", path,
+                     ffmpeg::error_text(err).c_str());
+        return false;
+    }
+    input_.reset(fmt);
+    err = avformat_find_stream_info(fmt, nullptr);
+    if (err < 0) {
+        ffmpeg::report("Could not find stream information\n", err);
+        return false;
+    }
+    av_dump_format(fmt, 0, path, 0);
+
+    for (unsigned i = 0; i < fmt->nb_streams; i++) {
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            stream_ = static_cast<int>(i);
+            break;
+        }
+    }
+    if (stream_ < 0)
+        return false;
+
+    const AVCodecParameters* par = fmt->streams[stream_]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (codec == nullptr) {
+        std::fprintf(stderr, "Unsupported codec '%s'\n", avcodec_get_name(par->codec_id));
+        return false;
+    }
+    dec_.reset(avcodec_alloc_context3(codec));
+    if (!dec_)
+        return false;
+    err = avcodec_parameters_to_context(dec_.get(), par);
+    if (err < 0) {
+        ffmpeg::report("Could not copy codec parameters\n", err);
+        return false;
+    }
+    // Let the decoder use every core, as the command-line tool does.
+    dec_->thread_count = 0;
+    err = avcodec_open2(dec_.get(), codec, nullptr);
+    if (err < 0) {
+        ffmpeg::report("could not open codec\n", err);
+        return false;
+    }
+    picture_.reset(av_frame_alloc());
+    return picture_ != nullptr;
+}
+
+// Packed RGB at the list's size, straight into `rgb` (rows of width*3 bytes).
+bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
+{
+    if (!ffmpeg::update_scaler(sws_, picture->width, picture->height,
+                               static_cast<AVPixelFormat>(picture->format), list_->width,
+                               list_->height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR)) {
+        std::fputs("Cannot initialize the conversion context\n", stderr);
+        return false;
+    }
+    uint8_t* dst[4] = {rgb, nullptr, nullptr, nullptr};
+    int dst_linesize[4] = {list_->width * 3, 0, 0, 0};
+    sws_scale(sws_.get(), picture->data, picture->linesize, 0, picture->height, dst,
+              dst_linesize);
+    return true;
+}
+
+void Importer::flush_pending()
+{
+    if (pending_) {
+        imglist_insert(list_, imgnode_alloc(pending_.release(), kFrameTime, run_));
+        run_ = 0;
+    }
+}
+
+// One decoded picture is one real frame: it lengthens the pending capture or
+// starts a new one.
+void Importer::take(const AVFrame* picture)
+{
+    const int w = list_->width, h = list_->height;
+    unsigned char* kept = pending_ ? pending_->GetData() : nullptr;
+    unsigned char* fresh = nullptr;
+    if (mode_ == 2 && kept != nullptr) {
+        if (!scratch_)
+            scratch_ = std::make_unique<zivo::Frame>(w, h);
+        if (!convert(picture, scratch_->GetData()))
+            return;
+        fresh = scratch_->GetData();
+    }
+    // Only comparison needs the new pixels; the other modes decide on the
+    // picture's own key mark and convert only pictures they keep.
+    if (enc_.verify_frame_duplication(kept, fresh, mode_, w, h, picture->key_frame)) {
+        run_ += 1;
+        return;
+    }
+    flush_pending();
+    if (fresh != nullptr) {
+        pending_ = std::move(scratch_);
+    } else {
+        auto frame = std::make_unique<zivo::Frame>(w, h);
+        if (!convert(picture, frame->GetData()))
+            return;
+        pending_ = std::move(frame);
+    }
+    run_ = 1;
+}
+
+// Sends one packet (null drains the decoder) and takes every picture that
+// comes out. False once the decoder has nothing more to give.
+bool Importer::decode(const AVPacket* pkt)
+{
+    int err = avcodec_send_packet(dec_.get(), pkt);
+    if (err == AVERROR(EAGAIN)) {
+        // Pictures are waiting: take them, then the packet goes in.
+        if (!receive())
+            return false;
+        err = avcodec_send_packet(dec_.get(), pkt);
+    }
+    if (err < 0 && err != AVERROR_EOF) {
+        // A damaged packet: say so and go on with the next one.
+        ffmpeg::report("Error while decoding video frame\n", err);
+        return pkt != nullptr;
+    }
+    return receive();
+}
+
+// Takes every picture the decoder has ready. False when it is drained or
+// failed, true when it wants more input.
+bool Importer::receive()
+{
+    for (;;) {
+        int err = avcodec_receive_frame(dec_.get(), picture_.get());
+        if (err == AVERROR(EAGAIN))
+            return true;
+        if (err == AVERROR_EOF)
+            return false;
+        if (err < 0) {
+            ffmpeg::report("Error while decoding video frame\n", err);
+            return false;
+        }
+        take(picture_.get());
+        av_frame_unref(picture_.get());
+    }
+}
+
+void Importer::run(const char* path)
+{
+    if (list_->width <= 0 || list_->height <= 0 || !open(path))
+        return;
+    if (dec_->width != list_->width || dec_->height != list_->height) {
+        std::fputs("Input resolution differs from ZIVO defaults -", stderr);
+        std::fprintf(stderr, "(%d, %d) - scaling video\n", dec_->width, dec_->height);
+    }
+    ffmpeg::Packet pkt(av_packet_alloc());
+    if (!pkt)
+        return;
+    int err;
+    while ((err = av_read_frame(input_.get(), pkt.get())) >= 0) {
+        if (pkt->stream_index == stream_)
+            decode(pkt.get());
+        av_packet_unref(pkt.get());
+    }
+    if (err != AVERROR_EOF)
+        ffmpeg::report("Error while reading the file\n", err);
+    // Pictures the decoder still holds are real frames too.
+    while (decode(nullptr)) {
+    }
+    flush_pending();
+}
+
+}  // namespace
+
+bool VideoEncoder::avi_read(ImgList* list, const char* path, int load_mode)
+{
+    _zivo_load_mode = load_mode;
+    return avffmpeg_read(list, path);
+}
+
+bool VideoEncoder::mpg_read(ImgList* list, const char* path)
+{
+    return avffmpeg_read(list, path);
+}
+
+bool VideoEncoder::avffmpeg_read(ImgList* list, const char* path)
+{
+    std::fprintf(stderr, "ZIVO Load Mode %d\n", _zivo_load_mode);
+    if (list == nullptr || path == nullptr)
+        return true;
+    Importer(*this, list).run(path);
+    return true;
+}
+
+bool VideoEncoder::verify_frame_duplication(unsigned char* a, unsigned char* b, int mode,
+                                            int width, int height, int key)
+{
+    if (a == nullptr)
+        return false;
+    switch (mode) {
+    case 0:
+        return key == 0;
+    case 1:
+        return false;
+    case 2:
+        return verify_image_duplication(a, b, width, height);
+    default:
+        std::fprintf(stderr, "Invalid LOAD_MODE. Check preferences file. %d\n", mode);
+        return false;
+    }
+}
+
+bool VideoEncoder::verify_image_duplication(unsigned char* a, unsigned char* b, int width,
+                                            int height)
+{
+    if (a == nullptr || b == nullptr || width <= 0 || height <= 0)
+        return false;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    double sum = 0.0;
+    for (size_t i = 0, g = 1; i < pixels; i++, g += 3)
+        sum += std::abs(static_cast<int>(a[g]) - static_cast<int>(b[g]));
+    return sum < 0.5 * static_cast<double>(pixels);
+}
