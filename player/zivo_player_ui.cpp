@@ -1,0 +1,362 @@
+#include "player/zivo_player_ui.h"
+
+#include "player/icons.h"
+#include "player/player_window.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+const Fl_Color kPanelColour = 215;  // pale yellow of the window and buttons
+
+const char kHelpCommand[] = "firefox /usr/local/share/zivo/manual/zivo_player_pt.html &";
+
+Fl_Button* make_button(int x, int y, int w, int h)
+{
+    Fl_Button* b = new Fl_Button(x, y, w, h);
+    b->box(FL_PLASTIC_UP_BOX);
+    b->color(kPanelColour);
+    return b;
+}
+
+Fl_Button* make_transport_button(int x, const char* symbol, int key)
+{
+    Fl_Button* b = make_button(x, 550, 40, 36);
+    b->label(symbol);
+    b->shortcut(key);
+    return b;
+}
+
+// Help children are never waited for: the kernel reaps them at once, so
+// pressing Help leaves no zombies behind however often it is pressed.
+void reap_children_automatically()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = SIG_DFL;
+    sa.sa_flags = SA_NOCLDWAIT;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGCHLD, &sa, nullptr);
+}
+
+// The child needs the normal disposition back, or system() could not wait
+// for its shell.
+void restore_child_wait()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGCHLD, &sa, nullptr);
+}
+
+ZivoPlayerUI* owner_of_strip_widget(Fl_Widget* o)
+{
+    return static_cast<ZivoPlayerUI*>(o->parent()->parent()->user_data());
+}
+
+}  // namespace
+
+Fl_Double_Window* ZivoPlayerUI::make_window()
+{
+    win_principal = new PlayerWindow(730, 595);
+    Fl_Double_Window* o = win_principal;
+    o->box(FL_PLASTIC_UP_BOX);
+    o->color(kPanelColour);
+    o->labelfont(FL_COURIER_ITALIC);
+    o->labelcolor(158);
+    o->callback(reinterpret_cast<Fl_Callback*>(cb_win_principal), this);
+
+    grp_file = new Fl_Group(4, 5, 720, 38);
+    grp_file->box(FL_EMBOSSED_FRAME);
+
+    edt_file_name = new Fl_Input(55, 12, 626, 25, "Arquivo: ");
+    edt_file_name->labelsize(10);
+    edt_file_name->textsize(12);
+    edt_file_name->align(Fl_Align(FL_ALIGN_LEFT | FL_ALIGN_TEXT_OVER_IMAGE));
+    edt_file_name->when(FL_WHEN_ENTER_KEY);
+    edt_file_name->callback(reinterpret_cast<Fl_Callback*>(cb_edt_file_name));
+
+    btn_load = make_button(686, 9, 32, 30);
+    btn_load->image(image_filefind);
+    btn_load->tooltip("Carregar");
+    btn_load->shortcut(FL_CTRL + 'g');
+    btn_load->callback(reinterpret_cast<Fl_Callback*>(cb_btn_load));
+    grp_file->end();
+
+    imgv = new ImageViewer(5, 45, 720, 480);
+    o->resizable(imgv);
+    imgv->box(FL_ENGRAVED_FRAME);
+    imgv->color(FL_GRAY);
+    imgv->selection_color(FL_GRAY);
+    imgv->labelsize(14);
+    imgv->callback(reinterpret_cast<Fl_Callback*>(cb_imgv));
+    imgv->end();  // it is a window: new widgets must not go into it
+
+    grp_controls = new Fl_Group(5, 500, 722, 90);
+    grp_controls->box(FL_NO_BOX);
+
+    sl_play = new Fl_Slider(237, 528, 265, 20);
+    sl_play->type(FL_HOR_NICE_SLIDER);
+    sl_play->range(1, 300);
+    sl_play->step(1);
+    sl_play->value(1);
+    sl_play->deactivate();
+    sl_play->callback(reinterpret_cast<Fl_Callback*>(cb_sl_play));
+
+    btn_first = make_transport_button(237, "@|<", FL_Home);
+    btn_first->down_box(FL_PLASTIC_UP_BOX);
+    btn_first->callback(reinterpret_cast<Fl_Callback*>(cb_btn_first));
+
+    btn_rew = make_transport_button(282, "@<|", '<');
+    btn_rew->callback(reinterpret_cast<Fl_Callback*>(cb_btn_rew));
+
+    btn_pause = make_transport_button(327, "@||", FL_Pause);
+    btn_pause->callback(reinterpret_cast<Fl_Callback*>(cb_btn_pause));
+
+    btn_play = make_transport_button(371, "@>", FL_CTRL + FL_Enter);
+    btn_play->callback(reinterpret_cast<Fl_Callback*>(cb_btn_play));
+
+    btn_fwd = make_transport_button(416, "@|>", '>');
+    btn_fwd->tooltip("Próximo");
+    btn_fwd->callback(reinterpret_cast<Fl_Callback*>(cb_btn_fwd));
+
+    btn_last = make_transport_button(461, "@>|", FL_End);
+    btn_last->tooltip("Último");
+    btn_last->callback(reinterpret_cast<Fl_Callback*>(cb_btn_last));
+
+    btn_manual = make_button(654, 528, 32, 30);
+    btn_manual->image(image_help);
+    btn_manual->tooltip("Ajuda");
+    btn_manual->shortcut(FL_F + 1);
+    btn_manual->callback(reinterpret_cast<Fl_Callback*>(cb_btn_manual));
+
+    btn_exit = make_button(692, 528, 32, 30);
+    btn_exit->image(image_exit);
+    btn_exit->tooltip("Sair");
+    btn_exit->callback(reinterpret_cast<Fl_Callback*>(cb_btn_exit));
+
+    btn_export = make_button(48, 528, 32, 30);
+    btn_export->image(image_filesave);
+    btn_export->tooltip("Exportar lista de imagens jpeg");
+    btn_export->shortcut(FL_CTRL + 'e');
+    btn_export->callback(reinterpret_cast<Fl_Callback*>(cb_btn_export));
+
+    btn_import = make_button(10, 528, 32, 30);
+    btn_import->image(image_importjpeg);
+    btn_import->tooltip("Importar lista de imagens jpeg");
+    btn_import->shortcut(FL_CTRL + 'm');
+    btn_import->callback(reinterpret_cast<Fl_Callback*>(cb_btn_import));
+
+    btn_fullscr = make_button(616, 528, 32, 30);
+    btn_fullscr->type(FL_TOGGLE_BUTTON);
+    btn_fullscr->image(image_window_fullscreen);
+    btn_fullscr->tooltip("Tela Cheia");
+    btn_fullscr->shortcut(FL_ALT + FL_Enter);
+    btn_fullscr->callback(reinterpret_cast<Fl_Callback*>(cb_btn_fullscr));
+    grp_controls->end();
+
+    o->position(154, 66);
+    last_pos = 1;
+    o->set_modal();
+    o->end();
+    return o;
+}
+
+void ZivoPlayerUI::set_language_ui()
+{
+    win_principal->label("ZIVO-PLAYER v8.2 · Tocador de animações quadro a quadro · "
+                         "Oficina de Animação Zivo");
+    win_principal->tooltip("");
+    edt_file_name->label("Arquivo:");
+    edt_file_name->tooltip("");
+    btn_load->tooltip("Abre uma arquivo existente");
+    btn_first->tooltip("Primeiro");
+    btn_rew->tooltip("Anterior");
+    btn_pause->tooltip("Parar");
+    btn_play->tooltip("Tocar");
+    btn_fwd->tooltip("Próximo");
+    btn_last->tooltip("Último");
+    btn_manual->tooltip("");
+    btn_exit->tooltip("Fechar aplicação");
+    btn_export->tooltip("Exportar animação como vídeo mpg ou lista de imagens jpg");
+    btn_import->tooltip("Importar lista de imagens jpg a partir de um diretório");
+    btn_fullscr->tooltip("");
+}
+
+void ZivoPlayerUI::fullscr()
+{
+    // FLTK 1.3 cannot make a child window full screen by itself: the view
+    // covers its full-screen parent instead, hiding the controls.
+    PlayerWindow* win = static_cast<PlayerWindow*>(win_principal);
+    if (btn_fullscr->value()) {
+        win->cover_with(imgv);
+        win->fullscreen();
+    } else {
+        win->cover_with(nullptr);
+        imgv->resize(5, 45, 720, 480);
+        win->fullscreen_off(270, 76, 730, 600);
+        win->hide();
+        win->show();
+    }
+}
+
+void ZivoPlayerUI::redraw_file_name(char* name)
+{
+    edt_file_name->value(name);
+}
+
+// ---- Window and transport callbacks ---------------------------------------
+
+void ZivoPlayerUI::cb_win_principal_i(Fl_Double_Window*, void*)
+{
+    // Close request or Escape: in full screen it only leaves full screen.
+    if (btn_fullscr->value()) {
+        btn_fullscr->value(0);
+        fullscr();
+    } else {
+        std::exit(0);
+    }
+}
+void ZivoPlayerUI::cb_win_principal(Fl_Double_Window* o, void* v)
+{
+    static_cast<ZivoPlayerUI*>(o->user_data())->cb_win_principal_i(o, v);
+}
+
+void ZivoPlayerUI::cb_edt_file_name(Fl_Input* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_edt_file_name_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_load(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_load_i(o, v);
+}
+
+void ZivoPlayerUI::cb_imgv_i(ImageViewer*, void*) {}
+void ZivoPlayerUI::cb_imgv(ImageViewer* o, void* v)
+{
+    // The view sits in the window itself, not in a strip.
+    static_cast<ZivoPlayerUI*>(o->parent()->user_data())->cb_imgv_i(o, v);
+}
+
+void ZivoPlayerUI::cb_sl_play_i(Fl_Slider* o, void*)
+{
+    imgv->stop();
+    const int pos = static_cast<int>(o->value());
+    imglist_step(imgv->anim_list, pos - last_pos);
+    last_pos = pos;
+}
+void ZivoPlayerUI::cb_sl_play(Fl_Slider* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_sl_play_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_first_i(Fl_Button*, void*)
+{
+    imgv->stop();
+    imglist_rew(imgv->anim_list);
+}
+void ZivoPlayerUI::cb_btn_first(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_first_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_rew_i(Fl_Button*, void*)
+{
+    imgv->stop();
+    imglist_step_backward(imgv->anim_list);
+}
+void ZivoPlayerUI::cb_btn_rew(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_rew_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_pause_i(Fl_Button*, void*)
+{
+    imgv->stop();
+}
+void ZivoPlayerUI::cb_btn_pause(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_pause_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_play_i(Fl_Button*, void*)
+{
+    imgv->play();
+}
+void ZivoPlayerUI::cb_btn_play(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_play_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_fwd_i(Fl_Button*, void*)
+{
+    imgv->stop();
+    imglist_step_foward(imgv->anim_list);
+}
+void ZivoPlayerUI::cb_btn_fwd(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_fwd_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_last_i(Fl_Button*, void*)
+{
+    imgv->stop();
+    imglist_go_to_end(imgv->anim_list);
+}
+void ZivoPlayerUI::cb_btn_last(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_last_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_manual_i(Fl_Button*, void*)
+{
+    reap_children_automatically();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Child: start the browser through the shell and leave without
+        // running the parent's exit handlers (they would touch its X link).
+        restore_child_wait();
+        const int status = std::system(kHelpCommand);
+        static_cast<void>(status);
+        _exit(0);
+    }
+    // Parent (or a failed fork): nothing to report, the player goes on.
+}
+void ZivoPlayerUI::cb_btn_manual(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_manual_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_exit_i(Fl_Button*, void*)
+{
+    std::exit(0);
+}
+void ZivoPlayerUI::cb_btn_exit(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_exit_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_export(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_export_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_import(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_import_i(o, v);
+}
+
+void ZivoPlayerUI::cb_btn_fullscr_i(Fl_Button*, void*)
+{
+    fullscr();
+}
+void ZivoPlayerUI::cb_btn_fullscr(Fl_Button* o, void* v)
+{
+    owner_of_strip_widget(o)->cb_btn_fullscr_i(o, v);
+}

@@ -1,0 +1,160 @@
+# Helpers for the tests that drive the real player window under Xvfb.
+# Source it with the build directory as $1. Everything started here is
+# stopped on exit, whether the test passes or fails.
+
+set -u
+
+BUILD_DIR=$(cd "$1" && pwd)
+PLAYER="$BUILD_DIR/zivo-player"
+WORK=$(mktemp -d /tmp/zivo-gui.XXXXXX)
+XVFB_PID=
+PLAYER_PID=
+SHOT="$WORK/shot.png"
+
+# The window and its parts, from the main window's top-left corner.
+VIEW_DX=5
+VIEW_DY=45
+
+cleanup() {
+    if [ -n "$PLAYER_PID" ] && kill -0 "$PLAYER_PID" 2>/dev/null; then
+        kill "$PLAYER_PID" 2>/dev/null
+        wait "$PLAYER_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$WORK/stdout" ]; then echo "--- player stdout:" >&2; cat "$WORK/stdout" >&2; fi
+    if [ -s "$WORK/stderr" ]; then echo "--- player stderr:" >&2; cat "$WORK/stderr" >&2; fi
+    exit 1
+}
+
+pass() {
+    echo "ok: $*"
+}
+
+for tool in Xvfb xdotool import convert stdbuf; do
+    command -v "$tool" >/dev/null || fail "missing test tool: $tool"
+done
+[ -x "$PLAYER" ] || fail "no player at $PLAYER"
+
+# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+    local limit=$1; shift
+    local deadline=$((SECONDS + limit))
+    while ! "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+    return 0
+}
+
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_for 60 test -s "$WORK/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# start_player [ARG...]: runs the player with a private HOME, its output
+# unbuffered into $WORK/stdout and $WORK/stderr.
+start_player() {
+    mkdir -p "$WORK/home"
+    (cd "$WORK" && HOME="$WORK/home" exec stdbuf -o0 -e0 "$PLAYER" "$@" \
+        >"$WORK/stdout" 2>"$WORK/stderr") &
+    PLAYER_PID=$!
+}
+
+# wait_player_exit SECONDS: waits for the player to end; its status in $STATUS.
+wait_player_exit() {
+    wait_for "$1" player_gone || fail "the player did not end"
+    wait "$PLAYER_PID"
+    STATUS=$?
+    PLAYER_PID=
+}
+
+player_gone() {
+    ! kill -0 "$PLAYER_PID" 2>/dev/null
+}
+
+# The visible window whose title contains TEXT (ASCII), or nothing.
+window_by_title() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+
+# wait_window TITLE: sets WIN to the window id, WX WY WW WH to its geometry.
+wait_window() {
+    wait_for 60 has_window "$1" || fail "no window titled '$1'"
+    WIN=$(window_by_title "$1")
+    read_geometry "$WIN"
+}
+
+has_window() {
+    [ -n "$(window_by_title "$1")" ]
+}
+
+read_geometry() {
+    local g
+    g=$(xdotool getwindowgeometry --shell "$1") || fail "no geometry for window $1"
+    WX=$(echo "$g" | sed -n 's/^X=//p')
+    WY=$(echo "$g" | sed -n 's/^Y=//p')
+    WW=$(echo "$g" | sed -n 's/^WIDTH=//p')
+    WH=$(echo "$g" | sed -n 's/^HEIGHT=//p')
+}
+
+# expect_geometry X Y W H: the main window (found again by title) is there.
+main_window_at() {
+    local w
+    w=$(window_by_title ZIVO-PLAYER)
+    [ -n "$w" ] || return 1
+    read_geometry "$w"
+    [ "$WX $WY $WW $WH" = "$1 $2 $3 $4" ]
+}
+
+# Keys go to the window under the pointer: there is no window manager.
+point_at() {
+    xdotool mousemove "$1" "$2"
+}
+
+screenshot() {
+    import -display "$DISPLAY" -window root "$SHOT" 2>/dev/null
+}
+
+# The largest channel value (0..255) in a W x H area at X Y of the last shot.
+area_max() {
+    convert "$SHOT" -crop "$3x$4+$1+$2" +repage -depth 8 -format '%[fx:round(255*maxima)]' info:
+}
+
+# The smallest channel value (0..255) in a W x H area at X Y of the last shot.
+area_min() {
+    convert "$SHOT" -crop "$3x$4+$1+$2" +repage -depth 8 -format '%[fx:round(255*minima)]' info:
+}
+
+# The colour at X Y of the last shot as "R G B" (0..255).
+pixel() {
+    convert "$SHOT" -crop "1x1+$1+$2" +repage -depth 8 -format \
+        '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+
+# near R G B  EXPECTED_R EXPECTED_G EXPECTED_B: each channel within 40.
+near() {
+    local i
+    local got=("$1" "$2" "$3") want=("$4" "$5" "$6")
+    for i in 0 1 2; do
+        local d=$((got[i] - want[i]))
+        [ "${d#-}" -le 40 ] || return 1
+    done
+    return 0
+}
+
+# A fresh shot in which the area X Y W H is all black.
+area_is_black() {
+    screenshot && [ "$(area_max "$@")" -eq 0 ]
+}
