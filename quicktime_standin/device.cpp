@@ -27,6 +27,7 @@ void Device::applyDefaults()
     compressionType = k2vuyPixelFormat;
     failures.fill(noErr);
     setPanels({"Compression", "Source", "Adjust"});
+    grabbersOpened = 0;
     dialogsShown = 0;
     lastDialogFlags = 0;
     lastDialogPanels.clear();
@@ -79,6 +80,16 @@ void reset()
     Device& d = device();
     std::lock_guard<std::mutex> lock(d.mutex);
     d.applyDefaults();
+}
+
+void releaseAll()
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.instances.clear();
+    d.worlds.clear();
+    d.sequences.clear();
+    d.moviesEntered = 0;
 }
 
 void failStep(Step step, OSErr err)
@@ -168,6 +179,7 @@ Observations observe()
     o.openInstances = static_cast<int>(d.instances.size());
     o.openWorlds = static_cast<int>(d.worlds.size());
     o.openSequences = static_cast<int>(d.sequences.size());
+    o.grabbersOpened = d.grabbersOpened;
     o.dialogsShown = d.dialogsShown;
     o.lastDialogFlags = d.lastDialogFlags;
     o.lastDialogPanels = d.lastDialogPanels;

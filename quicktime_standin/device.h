@@ -95,6 +95,7 @@ struct Device {
     ImageSequence lastSequence = 0;
 
     // Observations.
+    int grabbersOpened = 0;
     int dialogsShown = 0;
     long lastDialogFlags = 0;
     std::vector<std::string> lastDialogPanels;

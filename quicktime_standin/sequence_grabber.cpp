@@ -50,6 +50,7 @@ ComponentInstance OpenDefaultComponent(OSType componentType, OSType componentSub
     auto grabber = std::make_unique<ComponentInstanceRecord>(Kind::Grabber);
     ComponentInstance ci = grabber.get();
     d.instances[ci] = std::move(grabber);
+    d.grabbersOpened += 1;
     return ci;
 }
 

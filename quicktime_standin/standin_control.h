@@ -50,6 +50,10 @@ enum class Step {
 // no failures. Objects the caller still holds are left alone.
 void reset();
 
+// Forgets every grabber, channel, digitizer, world and sequence still open
+// and leaves the movies; for tests whose failed releases left them behind.
+void releaseAll();
+
 // Makes the step answer err (noErr clears it).
 void failStep(Step step, OSErr err);
 
@@ -76,6 +80,7 @@ void setUnpaced(bool unpaced);
 
 struct Observations {
     int moviesEntered = 0;        // EnterMovies not yet matched by ExitMovies
+    int grabbersOpened = 0;       // since the last reset
     int openInstances = 0;        // grabbers, channels and digitizers alive
     int openWorlds = 0;           // graphics worlds not disposed
     int openSequences = 0;        // decompression sequences not ended
