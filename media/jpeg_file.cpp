@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -17,7 +18,7 @@ struct JpegReader {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
     FILE* file;
-    unsigned char* result;  // W*H*3, handed to the caller on success
+    unsigned char* result;  // W*H*3, the caller's
     unsigned char* line;    // one decoded scanline when it cannot go straight into `result`
     int width;
     int height;
@@ -61,6 +62,25 @@ void cmyk_to_rgb(const unsigned char* src, unsigned char* dst, int count, bool i
     }
 }
 
+struct Box {
+    int x, y, w, h;
+};
+
+// Blackens everything outside `inside`; the picture covers the rest.
+void clear_border(unsigned char* rgb, int width, int height, Box inside)
+{
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    std::memset(rgb, 0, inside.y * stride);
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        unsigned char* row = rgb + y * stride;
+        std::memset(row, 0, static_cast<std::size_t>(inside.x) * 3);
+        std::memset(row + static_cast<std::size_t>(inside.x + inside.w) * 3, 0,
+                    static_cast<std::size_t>(width - inside.x - inside.w) * 3);
+    }
+    std::memset(rgb + (inside.y + inside.h) * stride, 0,
+                static_cast<std::size_t>(height - inside.y - inside.h) * stride);
+}
+
 // Decodes into r->result, centring a smaller picture on black and cropping a
 // larger one to its centre. Returns false after a library error, which the
 // error manager has already reported.
@@ -91,9 +111,6 @@ bool decode(JpegReader* r)
     const int c = cinfo->output_components;
     const int W = r->width, H = r->height;
 
-    const std::size_t bytes = static_cast<std::size_t>(W) * H * 3;
-    r->result = static_cast<unsigned char*>(emalloc(static_cast<int>(bytes)));
-    std::memset(r->result, 0, bytes);
     r->line = static_cast<unsigned char*>(emalloc(ow * c));
 
     // Placement: a smaller picture is centred, a larger one cropped to its
@@ -104,6 +121,7 @@ bool decode(JpegReader* r)
     const int src_top = oh > H ? (oh - H) / 2 : 0;
     const int cols = std::min(ow, W);
     const int src_end = src_top + std::min(oh, H);
+    clear_border(r->result, W, H, Box{dst_left, dst_top, cols, src_end - src_top});
     // RGB lines that fit the width are decoded in place, several at a time.
     const bool direct = c == 3 && ow <= W;
 
@@ -162,14 +180,15 @@ bool encode(JpegWriter* w, const unsigned char* data, int width, int height, int
 
 }  // namespace
 
-unsigned char* read_JPEG_file(const char* path, int width, int height)
+bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
 {
     JpegReader r{};
     r.file = std::fopen(path, "rb");
     if (r.file == nullptr) {
         std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
-        return nullptr;
+        return false;
     }
+    r.result = rgb;
     r.width = width;
     r.height = height;
     r.cinfo.err = jpeg_error_setup(&r.err, "read_JPEG_file", path);
@@ -179,11 +198,18 @@ unsigned char* read_JPEG_file(const char* path, int width, int height)
     jpeg_destroy_decompress(&r.cinfo);
     std::fclose(r.file);
     std::free(r.line);
-    if (!ok) {
-        std::free(r.result);
-        return nullptr;
-    }
-    return r.result;
+    return ok;
+}
+
+unsigned char* read_JPEG_file(const char* path, int width, int height)
+{
+    const long long bytes = 3LL * width * height;
+    unsigned char* rgb = static_cast<unsigned char*>(
+        emalloc(bytes <= std::numeric_limits<int>::max() ? static_cast<int>(bytes) : -1));
+    if (read_JPEG_into(path, rgb, width, height))
+        return rgb;
+    std::free(rgb);
+    return nullptr;
 }
 
 void write_JPEG_file(char* data, int width, int height, const char* path, int quality)
@@ -204,12 +230,11 @@ void write_JPEG_file(char* data, int width, int height, const char* path, int qu
 
 void insert_frame_from_jpgfile(ImgList* list, char* path)
 {
-    unsigned char* pixels = read_JPEG_file(path, list->width, list->height);
-    if (pixels == nullptr)
-        return;
     zivo::Frame* frame = new zivo::Frame(list->width, list->height);
-    frame->StoreRGB(pixels);
-    std::free(pixels);
+    if (!read_JPEG_into(path, frame->GetData(), list->width, list->height)) {
+        delete frame;
+        return;
+    }
     imglist_insert(list, imgnode_alloc(frame, 3, 1));
 }
 

@@ -8,6 +8,10 @@
 // A malloc'ed W*H*3 buffer (release with free), or null when the file cannot
 // be read.
 unsigned char* read_JPEG_file(const char* path, int width, int height);
+// The same decoding straight into a W*H*3 buffer of the caller's, such as a
+// frame's raster. False when the file cannot be read (already reported);
+// the buffer may then hold part of a picture.
+bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height);
 void write_JPEG_file(char* data, int width, int height, const char* path, int quality);
 
 void insert_frame_from_jpgfile(ImgList* list, char* path);

@@ -39,12 +39,11 @@ int VideoEncoder::jpg_read(ImgList* list, const char* dir, int /*mode*/)
         if (std::strcmp(ext, ".JPG") != 0 && std::strcmp(ext, ".jpg") != 0)
             continue;
         const std::string path = prefix + name;
-        unsigned char* pixels = read_JPEG_file(path.c_str(), list->width, list->height);
-        if (pixels == nullptr)
-            continue;  // already reported; the rest of the directory still loads
         zivo::Frame* frame = new zivo::Frame(list->width, list->height);
-        frame->StoreRGB(pixels);
-        std::free(pixels);
+        if (!read_JPEG_into(path.c_str(), frame->GetData(), list->width, list->height)) {
+            delete frame;
+            continue;  // already reported; the rest of the directory still loads
+        }
         imglist_insert(list, imgnode_alloc(frame, 3, 1));
     }
     if (count > 0)
