@@ -30,6 +30,48 @@ const unsigned char* source_row(const Image* img, int y, int cols, std::vector<u
     return pad.data();
 }
 
+// Picture rows 0 .. rows-1 of a raster exactly `cols` wide are one block
+// of storage, starting at the storage row of picture row rows-1.
+bool whole_rows(const Image* img, int cols, int rows)
+{
+    return img != nullptr && img->width == cols && img->height >= rows;
+}
+
+// out[i] = op(a[i], b[i]) for i < n. Runs in fixed blocks through local
+// copies: the compiler can then use vector instructions without checking at
+// run time whether out overlaps a or b (it may be either of them).
+template <class Op>
+inline void apply_bytes(const unsigned char* a, const unsigned char* b, unsigned char* out,
+                        std::size_t n, Op op)
+{
+    constexpr std::size_t block = 256;
+    std::size_t i = 0;
+    for (; i + block <= n; i += block) {
+        unsigned char ta[block], tb[block], to[block];
+        std::memcpy(ta, a + i, block);
+        std::memcpy(tb, b + i, block);
+        for (std::size_t j = 0; j < block; ++j)
+            to[j] = op(ta[j], tb[j]);
+        std::memcpy(out + i, to, block);
+    }
+    for (; i < n; ++i)
+        out[i] = op(a[i], b[i]);
+}
+
+// p[i] = op(p[i]) for i < n, in fixed blocks so that the compiler can use
+// vector instructions.
+template <class Op>
+inline void apply_bytes_in_place(unsigned char* p, std::size_t n, Op op)
+{
+    constexpr std::size_t block = 256;
+    std::size_t i = 0;
+    for (; i + block <= n; i += block)
+        for (std::size_t j = 0; j < block; ++j)
+            p[i + j] = op(p[i + j]);
+    for (; i < n; ++i)
+        p[i] = op(p[i]);
+}
+
 // d := op(a, b) byte by byte over the part of the working area inside d.
 // Each result byte depends only on the bytes at the same place, so the row
 // order does not matter and d may be a or b.
@@ -41,13 +83,16 @@ void combine(const Image* a, const Image* b, Image* d, int w, int h, Op op)
     if (cols <= 0 || rows <= 0)
         return;
     const std::size_t n = 3 * static_cast<std::size_t>(cols);
+    if (whole_rows(a, cols, rows) && whole_rows(b, cols, rows) && whole_rows(d, cols, rows)) {
+        // The usual case: one run over the block of all rows at once.
+        apply_bytes(row_of(a, rows - 1), row_of(b, rows - 1), row_of(d, rows - 1), n * rows, op);
+        return;
+    }
     std::vector<unsigned char> pad_a, pad_b;
     for (int y = 0; y < rows; ++y) {
         const unsigned char* ra = source_row(a, y, cols, pad_a);
         const unsigned char* rb = source_row(b, y, cols, pad_b);
-        unsigned char* out = row_of(d, y);
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = op(ra[i], rb[i]);
+        apply_bytes(ra, rb, row_of(d, y), n, op);
     }
 }
 
@@ -107,11 +152,14 @@ void raster_xmirror(Image* s, int w, int h)
     // that lies inside the raster). The right-half steps then copy back
     // what they were just given, which changes nothing, except that a
     // column x beyond the raster reads black and blanks column w-1-x.
+    const int half = w / 2;                      // x < w-1-x exactly for x < w/2
     const int first_left = std::max(0, w - ws);  // w-1-x < ws from here on
     for (int y = 0; y < rows; ++y) {
         unsigned char* row = row_of(s, y);
-        for (int x = first_left; x < w - 1 - x; ++x)
-            std::memcpy(row + 3 * static_cast<std::size_t>(w - 1 - x), row + 3 * static_cast<std::size_t>(x), 3);
+        const unsigned char* from = row + 3 * static_cast<std::size_t>(first_left);
+        unsigned char* to = row + 3 * static_cast<std::size_t>(w - 1 - first_left);
+        for (int x = first_left; x < half; ++x, from += 3, to -= 3)
+            std::memcpy(to, from, 3);
         for (int x = std::max(ws, w / 2); x < w; ++x) {
             const int t = w - 1 - x;
             if (t < x && t < ws)
@@ -126,12 +174,14 @@ void raster_negative(Image* s, int w, int h)
     const int rows = std::min(h, height_of(s));
     if (cols <= 0 || rows <= 0)
         return;
+    const auto invert = [](unsigned char v) { return static_cast<unsigned char>(255 - v); };
     const std::size_t n = 3 * static_cast<std::size_t>(cols);
-    for (int y = 0; y < rows; ++y) {
-        unsigned char* row = row_of(s, y);
-        for (std::size_t i = 0; i < n; ++i)
-            row[i] = static_cast<unsigned char>(255 - row[i]);
+    if (whole_rows(s, cols, rows)) {
+        apply_bytes_in_place(row_of(s, rows - 1), n * rows, invert);
+        return;
     }
+    for (int y = 0; y < rows; ++y)
+        apply_bytes_in_place(row_of(s, y), n, invert);
 }
 
 double raster_sum(const Image* s, int w, int h)

@@ -86,9 +86,11 @@ struct Scene {
     std::vector<Image*> mine, ref;
     int w, h;
 
-    Scene(std::mt19937& rng, bool with_empty)
+    // Sizes up to `largest`: small ones reach every clipping case, large ones
+    // the block loops over whole rasters.
+    Scene(std::mt19937& rng, bool with_empty, int largest = 7)
     {
-        std::uniform_int_distribution<int> size(1, 7), byte(0, 255), coin(0, 5);
+        std::uniform_int_distribution<int> size(1, largest), byte(0, 255), coin(0, 5);
         w = size(rng);
         h = size(rng);
         for (int i = 0; i < 3; ++i) {
@@ -139,7 +141,7 @@ TEST(RasterOps, BinaryOperationsMatchThePerPixelAlgorithm)
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {
         for (const auto& p : picks) {
-            Scene s(rng, round % 7 == 0);
+            Scene s(rng, round % 7 == 0, round % 2 ? 7 : 60);
             raster_add(s.mine[p[0]], s.mine[p[1]], s.mine[p[2]], s.w, s.h);
             per_pixel(s.ref[p[0]], s.ref[p[1]], s.ref[p[2]], s.w, s.h, add);
             raster_absdiff(s.mine[p[1]], s.mine[p[2]], s.mine[p[0]], s.w, s.h);
@@ -156,12 +158,12 @@ TEST(RasterOps, MultAndCopyMatchThePerPixelAlgorithm)
     for (int round = 0; round < 100; ++round) {
         for (const auto& p : picks) {
             for (float k : factors) {
-                Scene s(rng, round % 5 == 0);
+                Scene s(rng, round % 5 == 0, round % 2 ? 7 : 60);
                 raster_mult(k, s.mine[p[0]], s.mine[p[1]], s.w, s.h);
                 per_pixel(s.ref[p[0]], nullptr, s.ref[p[1]], s.w, s.h, mult(k));
                 s.expect_same("mult");
             }
-            Scene s(rng, round % 5 == 0);
+            Scene s(rng, round % 5 == 0, round % 2 ? 7 : 60);
             raster_copy(s.mine[p[0]], s.mine[p[2]], s.w, s.h);
             per_pixel(s.ref[p[0]], nullptr, s.ref[p[2]], s.w, s.h, [](Color c, Color) { return c; });
             s.expect_same("copy");
@@ -173,7 +175,7 @@ TEST(RasterOps, InPlaceOperationsMatchThePerPixelAlgorithm)
 {
     std::mt19937 rng(7);
     for (int round = 0; round < 2000; ++round) {
-        Scene s(rng, false);
+        Scene s(rng, false, round % 2 ? 7 : 60);
         raster_xmirror(s.mine[1], s.w, s.h);
         per_pixel_xmirror(s.ref[1], s.w, s.h);
         raster_negative(s.mine[2], s.w, s.h);
