@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -101,6 +102,38 @@ TEST(YuvConvert, EveryTripleMatchesThePlainArithmetic)
         }
         cam.uyvy2rgb(width, height, src.data(), dst.data());
         ASSERT_TRUE(dst == want) << "U = " << u;
+    }
+}
+
+TEST(YuvConvert, AnyWidthMatchesThePlainArithmeticInBothOrders)
+{
+    // Widths whose pair count is and is not a multiple of four, odd and even,
+    // over several rows: the rows follow each other without gaps.
+    FileCamera cam("none");
+    unsigned int seed = 7;
+    for (int width = 1; width <= 21; ++width) {
+        const int height = 3, pairs = width / 2;
+        std::vector<unsigned char> src(static_cast<size_t>(pairs) * height * 4 + 4);
+        for (unsigned char& b : src) {
+            seed = seed * 1103515245u + 12345u;
+            b = static_cast<unsigned char>(seed >> 23);
+        }
+        std::vector<unsigned char> want(static_cast<size_t>(pairs) * height * 6 + 6, kUntouched);
+        for (int p = 0; p < pairs * height; ++p) {
+            const unsigned char* s = &src[p * 4];  // read as UYVY
+            reference_pixel(s[1], s[0], s[2], &want[p * 6]);
+            reference_pixel(s[3], s[0], s[2], &want[p * 6 + 3]);
+        }
+        std::vector<unsigned char> yuyv(src);
+        for (size_t i = 0; i + 1 < yuyv.size(); i += 2)
+            std::swap(yuyv[i], yuyv[i + 1]);
+
+        std::vector<unsigned char> out(want.size(), kUntouched);
+        cam.uyvy2rgb(width, height, src.data(), out.data());
+        EXPECT_EQ(out, want) << "UYVY width " << width;
+        out.assign(want.size(), kUntouched);
+        cam.yuyv2rgb(width, height, yuyv.data(), out.data());
+        EXPECT_EQ(out, want) << "YUYV width " << width;
     }
 }
 
