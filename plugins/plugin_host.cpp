@@ -36,6 +36,7 @@ const ScriptFunction funcs[] = {
     {"absdiff_images", absdiff_images},
 };
 constexpr int n_funcs = sizeof(funcs) / sizeof(funcs[0]);
+static_assert(n_funcs == 15, "the image library has 15 functions");
 
 const char* const module_dir[] = {"camera", "memory", "none"};
 constexpr int n_module_types = 2;
