@@ -4,6 +4,8 @@
 // sequences and offscreen graphics worlds. Only what the camera and its
 // wrapper call is here; the behaviour is that of one capture device with a
 // largest source rectangle of 640×480 (see standin_control.h for the knobs).
+// Its pictures are a moving test pattern, or the pictures of the video file
+// named by the environment variable ZIVO_VDIG_SOURCE, played in a loop.
 #ifndef ZIVO_QUICKTIME_STANDIN_QUICKTIME_H
 #define ZIVO_QUICKTIME_STANDIN_QUICKTIME_H
 
