@@ -8,7 +8,6 @@
 #include <FL/filename.H>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 std::string jpeg_list_file_name(const char* base, int number)
