@@ -158,3 +158,80 @@ near() {
 area_is_black() {
     screenshot && [ "$(area_max "$@")" -eq 0 ]
 }
+
+# A message box (alert or question): a visible FLTK window without a title.
+dialog_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --class FLTK 2>/dev/null); do
+        [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+has_dialog() {
+    [ -n "$(dialog_window)" ]
+}
+
+no_dialog() {
+    ! has_dialog
+}
+
+# Answers the message box with KEY (Return: button 1, Escape: button 0).
+answer_dialog() {
+    local id
+    id=$(dialog_window) || fail "no message box to answer"
+    read_geometry "$id"
+    point_at $((WX + WW / 2)) $((WY + 10))
+    xdotool key "$1"
+    wait_for 60 no_dialog || fail "the message box stayed open"
+}
+
+# type_into_field TEXT: replaces the file-name field's text and presses Enter.
+type_into_field() {
+    local x=$((MAIN_X + 300)) y=$((MAIN_Y + 24))
+    xdotool mousemove "$x" "$y" click 1
+    xdotool key ctrl+a BackSpace
+    xdotool type "$1"
+    xdotool key Return
+}
+
+# A 720x480 JPEG: grey inside, one-pixel edges red (top), blue (bottom),
+# green (left) and yellow (right).
+make_border_jpeg() {
+    convert -size 720x480 xc:'rgb(128,128,128)' +antialias \
+        -fill 'rgb(255,0,0)' -draw 'rectangle 0,0 719,0' \
+        -fill 'rgb(0,0,255)' -draw 'rectangle 0,479 719,479' \
+        -fill 'rgb(0,255,0)' -draw 'rectangle 0,1 0,478' \
+        -fill 'rgb(255,255,0)' -draw 'rectangle 719,1 719,478' \
+        -quality 100 -sampling-factor 1x1 "$1" || fail "cannot make $1"
+}
+
+# open_main_window: waits for the window and keeps its place in MAIN_X MAIN_Y.
+open_main_window() {
+    wait_window ZIVO-PLAYER
+    MAIN_X=$WX; MAIN_Y=$WY
+}
+
+# choose_file TITLE PATH: in the file chooser titled TITLE, picks PATH.
+choose_file() {
+    wait_for 60 has_window "$1" || fail "no chooser titled '$1'"
+    local id
+    id=$(window_by_title "$1")
+    read_geometry "$id"
+    point_at $((WX + WW / 2)) $((WY + WH / 2))
+    # The name field rewrites itself on every key: empty it, type the whole
+    # path, drop the completion, accept.
+    xdotool key ctrl+a BackSpace slash BackSpace
+    xdotool type "$2"
+    xdotool key Delete Return
+    wait_for 60 no_window "$1" || fail "the chooser '$1' stayed open"
+}
+
+no_window() {
+    ! has_window "$1"
+}
+
+# mtime_of FILE: modification time with nanoseconds.
+mtime_of() {
+    stat -c %y "$1"
+}

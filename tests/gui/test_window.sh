@@ -12,15 +12,16 @@ wait_window ZIVO-PLAYER
 pass "window 730x595 at 154,66"
 
 VX=$((WX + VIEW_DX)); VY=$((WY + VIEW_DY))
-# The panel around the view is drawn (not black) and the view inside is.
+# The panel around the view is drawn (not black) and the view inside is:
+# view_framed HEIGHT.
 view_framed() {
-    screenshot && [ "$(area_max "$VX" "$VY" 720 480)" -eq 0 ] &&
-        [ "$(area_min $((VX - 3)) "$VY" 2 480)" -gt 100 ] &&
-        [ "$(area_min "$VX" $((VY + 481)) 720 2)" -gt 100 ] &&
+    screenshot && [ "$(area_max "$VX" "$VY" 720 "$1")" -eq 0 ] &&
+        [ "$(area_min $((VX - 3)) "$VY" 2 "$1")" -gt 100 ] &&
+        [ "$(area_min $((VX + 720)) "$VY" 2 "$1")" -gt 100 ] &&
         [ "$(area_min "$VX" $((VY - 2)) 720 2)" -gt 100 ] &&
-        [ "$(area_min $((VX + 720)) "$VY" 2 480)" -gt 100 ]
+        [ "$(area_min "$VX" $((VY + $1 + 1)) 720 2)" -gt 100 ]
 }
-wait_for 60 view_framed || fail "the view is not a black 720x480 area at 5,45"
+wait_for 60 view_framed 480 || fail "the view is not a black 720x480 area at 5,45"
 pass "view 720x480 black"
 
 point_at $((VX + 360)) $((VY + 240))
@@ -34,7 +35,9 @@ xdotool key Escape
 wait_for 60 main_window_at 270 76 730 600 || fail "after Escape: window at $WX,$WY size ${WW}x$WH"
 player_gone && fail "Escape in full screen ended the player"
 VX=$((WX + VIEW_DX)); VY=$((WY + VIEW_DY))
-wait_for 60 area_is_black "$VX" "$VY" 720 480 || fail "the view is not back"
+# The window is 5 pixels taller than at start: the view, its resizable
+# part, takes them.
+wait_for 60 view_framed 485 || fail "the view is not back in a drawn window"
 [ "$(area_max 0 0 1280 40)" -eq 0 ] || fail "the screen still shows something at the top"
 pass "Escape left full screen: 730x600 at 270,76"
 
