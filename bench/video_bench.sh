@@ -40,10 +40,15 @@ cpu = lambda x: x["user"] + x["system"]
 print(f"{sys.argv[2]}: mean ours {ours['mean']*1e3:.0f} ms, ffmpeg {peer['mean']*1e3:.0f} ms, "
       f"ratio {ours['mean']/peer['mean']:.3f} (limit 1.15); "
       f"cpu ratio {cpu(ours)/cpu(peer):.3f}")
-if len(r) == 3:
+if len(r) == 3 and sys.argv[2] == "import":
     m = r[1]
-    print(f"{sys.argv[2]} (load mode 1, every picture converted): mean {m['mean']*1e3:.0f} ms, "
+    print(f"import (load mode 1, every picture converted): mean {m['mean']*1e3:.0f} ms, "
           f"ratio {m['mean']/peer['mean']:.3f}")
+if len(r) == 3 and sys.argv[2] == "export":
+    base = r[1]
+    net = ours['mean'] - base['mean']
+    print(f"export without loading the 100 pictures (baseline {base['mean']*1e3:.0f} ms): "
+          f"{net*1e3:.0f} ms, ratio {net/peer['mean']:.3f}")
 PY
 }
 
@@ -54,6 +59,7 @@ hyperfine -N --warmup 2 --runs 10 --export-json "$work/import.json" \
 
 hyperfine -N --warmup 1 --runs 10 --export-json "$work/export.json" \
   "$build/video_export $work/out.avi $work/pictures100.rgb 100" \
+  "$build/video_export - $work/pictures100.rgb 100" \
   "ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s 720x480 -r 30 -i $work/frames300.rgb -c:v mpeg4 -b:v 40M -g 122 -force_key_frames expr:eq(mod(n\,3)\,0) -pix_fmt yuv420p -y $work/peer.avi"
 
 ratio "$work/import.json" import

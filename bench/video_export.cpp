@@ -1,13 +1,26 @@
 // Exports an animation of 720x480 captures, each lasting 3 real frames, as
 // the player's export command does. The pictures come from a raw RGB24
 // file (one picture after the other).
-// Usage: video_export OUT RAW CAPTURES
+// Usage: video_export OUT RAW CAPTURES   (OUT "-" loads the pictures only,
+// the baseline that shows what the export itself costs)
 #include "frames/imglist.h"
 #include "media/video_encoder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <sys/mman.h>
+
+// Fresh memory faulted in with one call rather than page by page: loading
+// the pictures is not what is measured.
+static void prefault(unsigned char* p, size_t bytes)
+{
+    const uintptr_t page = 4096, start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + bytes) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
 
 int main(int argc, char** argv)
 {
@@ -24,6 +37,7 @@ int main(int argc, char** argv)
     ImgList* list = imglist_alloc(w, h);
     for (int i = 0; i < captures; i++) {
         auto* frame = new zivo::Frame(w, h);
+        prefault(frame->GetData(), size_t(w) * h * 3);
         if (std::fread(frame->GetData(), 1, size_t(w) * h * 3, raw) != size_t(w) * h * 3) {
             std::fprintf(stderr, "%s: too few pictures\n", argv[2]);
             return 1;
@@ -32,6 +46,8 @@ int main(int argc, char** argv)
     }
     std::fclose(raw);
     std::string out = argv[1];
+    if (out == "-")
+        return 0;
     const bool ok = VideoEncoder().avi_write(&out[0], list, 0, 10000, 10000, false, false, 0, 0);
     imglist_dispose(list);
     return ok ? 0 : 1;

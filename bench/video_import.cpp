@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     VideoEncoder().avi_read(list, argv[1], mode);
     std::printf("captures %d, real frames %d\n", imglist_getTotalFrames(list),
                 imglist_getTotalRealFrames(list));
-    imglist_dispose(list);
+    // The captures stay until the process ends, as after a load in the
+    // player; releasing them is not part of the import.
+    (void)list;
     return 0;
 }

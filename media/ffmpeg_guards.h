@@ -59,17 +59,6 @@ inline void report(const char* message, int err)
         std::fprintf(stderr, "  (%s)\n", error_text(err).c_str());
 }
 
-// Keeps a cached scaler across calls: sws_getCachedContext hands back the
-// same context while the formats hold and a new one when they change.
-inline bool update_scaler(Scaler& sws, int sw, int sh, AVPixelFormat sfmt, int dw, int dh,
-                          AVPixelFormat dfmt, int flags)
-{
-    SwsContext* next = sws_getCachedContext(sws.release(), sw, sh, sfmt, dw, dh, dfmt, flags,
-                                            nullptr, nullptr, nullptr);
-    sws.reset(next);
-    return next != nullptr;
-}
-
 }  // namespace ffmpeg
 
 #endif

@@ -49,9 +49,13 @@ bool write_captures(Output& out, ImgList* list)
 {
     int index = 0;
     for (ImgNode* node = list->first; node != nullptr; node = node->next) {
+        // The copies after the first are the same picture: converted once.
         for (int i = 0; i < node->duration; i++) {
-            if (!write_video_frame(out.oc, out.video, ++index, node->frame->GetData(), i == 0,
-                                   list->width, list->height))
+            const bool ok = i == 0 ? write_video_frame(out.oc, out.video, ++index,
+                                                       node->frame->GetData(), 1, list->width,
+                                                       list->height)
+                                   : repeat_video_frame(out.oc, out.video, ++index);
+            if (!ok)
                 return false;
         }
     }
@@ -98,9 +102,10 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
     out.video = add_video_stream(out.oc, fmt->video_codec, width, height);
     if (out.video == nullptr)
         return false;
-    av_dump_format(out.oc, 0, path, 1);
     if (!open_video(out.oc, out.video))
         return false;
+    // After the encoder is open, so that the stream shows its real settings.
+    av_dump_format(out.oc, 0, path, 1);
 
     if (!(fmt->flags & AVFMT_NOFILE)) {
         err = avio_open(&out.oc->pb, path, AVIO_FLAG_WRITE);

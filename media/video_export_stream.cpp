@@ -3,6 +3,7 @@
 #include "media/video_export_stream.h"
 
 #include "media/ffmpeg_guards.h"
+#include "media/ffmpeg_scaler.h"
 
 #include <cstring>
 
@@ -10,9 +11,20 @@ namespace {
 
 struct VideoState {
     ffmpeg::CodecContext enc;
-    ffmpeg::Frame picture;  // encoder input, in the encoder's format and size
-    ffmpeg::Scaler sws;     // RGB24 source to `picture`
+    ffmpeg::Frame picture;      // encoder input, in the encoder's format and size
+    ffmpeg::Frame tmp_picture;  // describes the caller's RGB pixels
+    ffmpeg::FrameScaler scaler; // RGB24 source to `picture`
 };
+
+// A picture buffer of the encoder's format and size for `pic`.
+int new_picture_buffer(AVFrame* pic, const AVCodecContext* c)
+{
+    av_frame_unref(pic);
+    pic->format = c->pix_fmt;
+    pic->width = c->width;
+    pic->height = c->height;
+    return av_frame_get_buffer(pic, 0);
+}
 
 VideoState video;
 
@@ -21,6 +33,15 @@ bool wants_global_header(const AVFormatContext* oc)
     const char* name = oc->oformat->name;
     return std::strcmp(name, "mp4") == 0 || std::strcmp(name, "mov") == 0 ||
            std::strcmp(name, "3gp") == 0;
+}
+
+bool send_picture(AVFormatContext* oc, AVStream* st, AVCodecContext* c, AVFrame* pic, int index,
+                  int key)
+{
+    pic->pts = index - 1;
+    pic->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    pic->key_frame = key ? 1 : 0;
+    return encode_and_write(oc, st, c, pic, "Error while writing video frame\n");
 }
 
 }  // namespace
@@ -117,12 +138,14 @@ bool open_video(AVFormatContext*, AVStream* st)
         std::fputs("Could not allocate picture\n", stderr);
         return false;
     }
-    pic->format = c->pix_fmt;
-    pic->width = c->width;
-    pic->height = c->height;
-    err = av_frame_get_buffer(pic, 0);
+    err = new_picture_buffer(pic, c);
     if (err < 0) {
         ffmpeg::report("Could not allocate picture\n", err);
+        return false;
+    }
+    video.tmp_picture.reset(av_frame_alloc());
+    if (!video.tmp_picture) {
+        std::fputs("Could not allocate temporary picture\n", stderr);
         return false;
     }
     return true;
@@ -133,28 +156,43 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
 {
     AVCodecContext* c = video.enc.get();
     AVFrame* pic = video.picture.get();
-    if (c == nullptr || pic == nullptr || pixels == nullptr)
+    AVFrame* tmp = video.tmp_picture.get();
+    if (c == nullptr || pic == nullptr || tmp == nullptr || pixels == nullptr)
         return false;
     // The whole source picture is scaled to the encoder's size.
-    if (!ffmpeg::update_scaler(video.sws, sw, sh, AV_PIX_FMT_RGB24, c->width, c->height,
-                               c->pix_fmt, SWS_BICUBIC)) {
+    if (!video.scaler.setup(sw, sh, AV_PIX_FMT_RGB24, c->width, c->height, c->pix_fmt,
+                            SWS_BICUBIC)) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }
-    // The encoder may still hold the last picture; writing needs our own copy.
-    int err = av_frame_make_writable(pic);
+    // The encoder may still hold the last picture: then take a fresh buffer
+    // (everything in it is about to be written, so nothing is copied).
+    int err = av_frame_is_writable(pic) ? 0 : new_picture_buffer(pic, c);
     if (err < 0) {
         ffmpeg::report("Could not allocate picture\n", err);
         return false;
     }
-    const uint8_t* src[4] = {pixels, nullptr, nullptr, nullptr};
-    const int src_linesize[4] = {sw * 3, 0, 0, 0};
-    sws_scale(video.sws.get(), src, src_linesize, 0, sh, pic->data, pic->linesize);
+    if (!ffmpeg::wrap_rgb(tmp, pixels, sw, sh)) {
+        std::fputs("Could not allocate temporary picture\n", stderr);
+        return false;
+    }
+    const bool scaled = video.scaler.scale(tmp, pic);
+    av_frame_unref(tmp);
+    if (!scaled) {
+        std::fputs("Cannot initialize the conversion context\n", stderr);
+        return false;
+    }
 
-    pic->pts = index - 1;
-    pic->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    pic->key_frame = key ? 1 : 0;
-    return encode_and_write(oc, st, c, pic, "Error while writing video frame\n");
+    return send_picture(oc, st, c, pic, index, key);
+}
+
+bool repeat_video_frame(AVFormatContext* oc, AVStream* st, int index)
+{
+    AVCodecContext* c = video.enc.get();
+    AVFrame* pic = video.picture.get();
+    if (c == nullptr || pic == nullptr || pic->pts == AV_NOPTS_VALUE)
+        return false;
+    return send_picture(oc, st, c, pic, index, 0);
 }
 
 bool flush_video(AVFormatContext* oc, AVStream* st)

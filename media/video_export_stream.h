@@ -30,6 +30,9 @@ bool open_video(AVFormatContext* oc, AVStream* st);
 // an intra picture. `index` counts real frames from 1.
 bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned char* pixels,
                        int key, int sw, int sh);
+// Encodes the picture of the last write_video_frame again as real frame
+// `index`, without converting it anew: the later copies of one capture.
+bool repeat_video_frame(AVFormatContext* oc, AVStream* st, int index);
 // Drains the pictures the encoder still holds into the file.
 bool flush_video(AVFormatContext* oc, AVStream* st);
 void close_video(AVFormatContext* oc, AVStream* st);

@@ -1,6 +1,7 @@
 // Video import: decodes the first video stream of a file and rebuilds the
 // captures of a stop-motion animation from runs of pictures.
 #include "media/ffmpeg_guards.h"
+#include "media/ffmpeg_scaler.h"
 #include "media/video_encoder.h"
 
 #include <cmath>
@@ -8,12 +9,32 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/mman.h>
+
 namespace {
 
 // Set by avi_read only; mpg_read uses whatever the last avi_read chose.
 int _zivo_load_mode = 0;
 
 const int kFrameTime = 3;
+
+// A kept capture is fresh memory. Faulting its pages in with one call costs
+// far less than one fault per page as the scaler first writes them. Only a
+// hint: where the kernel does not know it, nothing changes.
+std::unique_ptr<zivo::Frame> new_frame(int width, int height)
+{
+    auto frame = std::make_unique<zivo::Frame>(width, height);
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(frame->GetData());
+    const uintptr_t end = start + static_cast<uintptr_t>(width) * height * 3;
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t last = end & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+    return frame;
+}
 
 // One import: the decoder, the scaler to the list's size and the capture
 // being built. Every member releases itself, so a return anywhere is clean.
@@ -36,7 +57,8 @@ private:
     ffmpeg::Input input_;
     ffmpeg::CodecContext dec_;
     ffmpeg::Frame picture_;
-    ffmpeg::Scaler sws_;
+    ffmpeg::Frame rgb_;  // describes the target block of each conversion
+    ffmpeg::FrameScaler scaler_;
     int stream_ = -1;
     std::unique_ptr<zivo::Frame> pending_;  // first picture of the current run
     int run_ = 0;
@@ -91,23 +113,24 @@ bool Importer::open(const char* path)
         return false;
     }
     picture_.reset(av_frame_alloc());
-    return picture_ != nullptr;
+    rgb_.reset(av_frame_alloc());
+    return picture_ && rgb_;
 }
 
 // Packed RGB at the list's size, straight into `rgb` (rows of width*3 bytes).
 bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
 {
-    if (!ffmpeg::update_scaler(sws_, picture->width, picture->height,
-                               static_cast<AVPixelFormat>(picture->format), list_->width,
-                               list_->height, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR)) {
+    if (!scaler_.setup(picture->width, picture->height,
+                       static_cast<AVPixelFormat>(picture->format), list_->width, list_->height,
+                       AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR)) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }
-    uint8_t* dst[4] = {rgb, nullptr, nullptr, nullptr};
-    int dst_linesize[4] = {list_->width * 3, 0, 0, 0};
-    sws_scale(sws_.get(), picture->data, picture->linesize, 0, picture->height, dst,
-              dst_linesize);
-    return true;
+    if (!ffmpeg::wrap_rgb(rgb_.get(), rgb, list_->width, list_->height))
+        return false;
+    const bool ok = scaler_.scale(picture, rgb_.get());
+    av_frame_unref(rgb_.get());
+    return ok;
 }
 
 void Importer::flush_pending()
@@ -127,7 +150,7 @@ void Importer::take(const AVFrame* picture)
     unsigned char* fresh = nullptr;
     if (mode_ == 2 && kept != nullptr) {
         if (!scratch_)
-            scratch_ = std::make_unique<zivo::Frame>(w, h);
+            scratch_ = new_frame(w, h);
         if (!convert(picture, scratch_->GetData()))
             return;
         fresh = scratch_->GetData();
@@ -142,7 +165,7 @@ void Importer::take(const AVFrame* picture)
     if (fresh != nullptr) {
         pending_ = std::move(scratch_);
     } else {
-        auto frame = std::make_unique<zivo::Frame>(w, h);
+        auto frame = new_frame(w, h);
         if (!convert(picture, frame->GetData()))
             return;
         pending_ = std::move(frame);

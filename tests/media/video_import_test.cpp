@@ -291,6 +291,29 @@ TEST_F(PeerFiles, OtherSizesAreReportedAndScaledToTheList)
     EXPECT_LT(right[0], 60);
 }
 
+// The pictures change size in the middle of the stream: the scaler follows.
+TEST_F(PeerFiles, SizeChangeMidStreamIsFollowed)
+{
+    const std::string red = make("red.h264", "-f lavfi -i color=red:size=160x120:rate=30 "
+                                              "-frames:v 4 -c:v libx264 -g 4 -pix_fmt yuv420p");
+    const std::string blue = make("blue.h264", "-f lavfi -i color=blue:size=320x240:rate=30 "
+                                                "-frames:v 4 -c:v libx264 -g 4 -pix_fmt yuv420p");
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(blue.empty());
+    const std::string both = dir.file("both.h264");
+    ASSERT_EQ(run("cat '" + red + "' '" + blue + "' > '" + both + "'"), 0);
+
+    List back(imglist_alloc(W, H));
+    set_load_mode(0);
+    VideoEncoder().mpg_read(back.get(), both.c_str());
+    ASSERT_EQ(durations_of(back.get()), (std::vector<int>{4, 4}));
+    for (int i = 0; i < 2; i++) {
+        const unsigned char* p = node_at(back.get(), i)->frame->GetData() + 3 * (W * H - 1);
+        EXPECT_GT(p[i == 0 ? 0 : 2], 200) << "capture " << i;
+        EXPECT_LT(p[i == 0 ? 2 : 0], 60) << "capture " << i;
+    }
+}
+
 TEST_F(PeerFiles, NothingToDecodeLeavesTheListEmpty)
 {
     const std::string sound = make("sound.wav", "-f lavfi -i sine=frequency=440 -t 0.2");
