@@ -29,11 +29,21 @@ while read -r line; do
 done <"$WORK/browser.log"
 pass "F1 opens the manual in the browser"
 
+# "PID STATE" of each child of the player, read from /proc.
+children() {
+    local f s rest
+    for f in /proc/[0-9]*/stat; do
+        read -r s <"$f" 2>/dev/null || continue
+        rest=${s##*) }
+        set -- $rest
+        [ "$2" = "$PLAYER_PID" ] && { f=${f#/proc/}; echo "${f%/stat} $1"; }
+    done
+}
 # Reaped children vanish; a zombie would stay for good.
 no_children() {
-    [ -z "$(ps -o pid= --ppid "$PLAYER_PID")" ]
+    [ -z "$(children)" ]
 }
-wait_for 60 no_children || fail "children left: $(ps -o pid=,stat=,comm= --ppid "$PLAYER_PID")"
+wait_for 60 no_children || fail "children left (pid state): $(children | tr '\n' ' ')"
 pass "no zombie children"
 
 # Without a browser the player goes on as before.
