@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libjpeg62-turbo-dev liblua5.2-dev libtinyxml-dev libgtest-dev
   # the tests drive the real window and check media with peer tools
-  xvfb xauth xdotool x11-utils mesa-utils imagemagick ffmpeg libjpeg-turbo-progs
+  xvfb xauth xfonts-base libgl1-mesa-dri xdotool x11-utils mesa-utils imagemagick ffmpeg libjpeg-turbo-progs
 )
 if [ "${ZIVO_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(hyperfine time)
@@ -25,5 +25,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
