@@ -2,12 +2,10 @@
 // source size.
 #include "quicktime_standin/picture_source.h"
 
+#include "media/ffmpeg_guards.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
@@ -18,31 +16,8 @@ namespace qtstandin {
 
 namespace {
 
-// Owners for the decoder's FFmpeg objects.
-namespace ffmpeg {
-struct InputCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-struct CodecContextFreer {
-    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* pkt) const { av_packet_free(&pkt); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* sws) const { sws_freeContext(sws); }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFreer>;
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
-using Packet = std::unique_ptr<AVPacket, PacketFreer>;
-using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
-
 // The same scaler while the picture format holds, a new one when it changes.
-bool updateScaler(Scaler& sws, int sw, int sh, AVPixelFormat sfmt)
+bool updateScaler(ffmpeg::Scaler& sws, int sw, int sh, AVPixelFormat sfmt)
 {
     SwsContext* next = sws_getCachedContext(sws.release(), sw, sh, sfmt, kSourceWidth,
                                             kSourceHeight, AV_PIX_FMT_UYVY422, SWS_BILINEAR,
@@ -50,7 +25,6 @@ bool updateScaler(Scaler& sws, int sw, int sh, AVPixelFormat sfmt)
     sws.reset(next);
     return next != nullptr;
 }
-}  // namespace ffmpeg
 
 class FileSource : public PictureSource {
 public:
@@ -128,7 +102,7 @@ void FileSource::render(long n, unsigned char* uyvy)
 {
     // The picture decoded last is shown now, so open() already holds the first.
     bool ok = frame_->width > 0 && frame_->height > 0 &&
-              ffmpeg::updateScaler(scaler_, frame_->width, frame_->height,
+              updateScaler(scaler_, frame_->width, frame_->height,
                                    static_cast<AVPixelFormat>(frame_->format));
     if (ok) {
         // Full-range output: the cameras convert without the video offsets.
