@@ -18,36 +18,18 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace jpegtest {
 
 struct Rgb {
     int r, g, b;
 };
 
-// A fresh directory, removed with everything in it.
-class TempDir {
+// A scratch directory for one test.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zivo_jpeg_XXXXXX").string();
-        char* made = mkdtemp(&pattern[0]);
-        path_ = made ? made : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : testsupport::TempDir("zivo_jpeg") {}
 };
 
 using Painter = std::function<Rgb(int x, int y)>;

@@ -6,6 +6,7 @@
 #include "frames/frame.h"
 #include "plugins/plugin_host.h"
 #include "tests/support/recording_hooks.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,19 @@ protected:
         plugin_host_reset();
         plugin_host_set_state_factory(nullptr);
         hooks::reset();
-        char pattern[] = "/tmp/zivo_plugins_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.path().empty());
     }
 
     void TearDown() override
     {
         plugin_host_reset();
         plugin_host_set_state_factory(nullptr);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
 
     // Writes `source` as <tmp>/<name> and returns its path.
     std::string write_script(const std::string& name, const std::string& source)
     {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = dir_.file(name);
         std::ofstream(path) << source;
         return path;
     }
@@ -58,10 +55,10 @@ protected:
 
     static Color pixel(const zivo::Frame& f, int x, int y) { return img_getc(f.GetImage(), x, y); }
 
-    const std::string& dir() const { return dir_; }
+    const std::string& dir() const { return dir_.path(); }
 
 private:
-    std::string dir_;
+    testsupport::TempDir dir_{"zivo_plugins"};
 };
 
 inline bool operator==(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
