@@ -1,6 +1,7 @@
 #include "frames/image.h"
 
 #include "frames/memory.h"
+#include "frames/raster_memory.h"
 
 #include <cstring>
 #include <limits>
@@ -34,13 +35,13 @@ Image* img_create(int width, int height)
     long long bytes = static_cast<long long>(width) * 3 * height;
     if (width < 0 || height < 0 || bytes > std::numeric_limits<int>::max())
         error("(emalloc) can't alloc space");
-    img->data = static_cast<unsigned char*>(emalloc(static_cast<int>(bytes)));
+    img->data = raster_alloc(static_cast<std::size_t>(bytes));
     return img;
 }
 
 void img_free(Image* img)
 {
-    efree(img->data);
+    raster_free(img->data);
     efree(img);
 }
 

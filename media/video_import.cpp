@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <sys/mman.h>
-
 namespace {
 
 // Set by avi_read only; mpg_read uses whatever the last avi_read chose.
@@ -18,22 +16,9 @@ int _zivo_load_mode = 0;
 
 const int kFrameTime = 3;
 
-// A kept capture is fresh memory. Faulting its pages in with one call costs
-// far less than one fault per page as the scaler first writes them. Only a
-// hint: where the kernel does not know it, nothing changes.
 std::unique_ptr<zivo::Frame> new_frame(int width, int height)
 {
-    auto frame = std::make_unique<zivo::Frame>(width, height);
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = 4096;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(frame->GetData());
-    const uintptr_t end = start + static_cast<uintptr_t>(width) * height * 3;
-    const uintptr_t first = (start + page - 1) & ~(page - 1);
-    const uintptr_t last = end & ~(page - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
-    return frame;
+    return std::make_unique<zivo::Frame>(width, height);
 }
 
 // One import: the decoder, the scaler to the list's size and the capture
