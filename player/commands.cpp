@@ -2,8 +2,7 @@
 // std::string: a path of any length works.
 #include "player/zivo_player_ui.h"
 
-#include "media/jpeg_file.h"
-#include "media/video_encoder.h"
+#include "player/animation_files.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -11,7 +10,6 @@
 #include <FL/fl_ask.H>
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 
 namespace {
@@ -19,21 +17,6 @@ namespace {
 const char kLoadTitle[] = "Carregar arquivo...";
 const char kExportTitle[] = "Exportar animação ...";
 const char kExportPattern[] = "*.{avi,jpg,mpg}";
-
-// Text from the last "." to the end, or "" when there is no ".".
-std::string extension_of(const std::string& name)
-{
-    const std::string::size_type dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-bool is_one_of(const std::string& ext, std::initializer_list<const char*> list)
-{
-    for (const char* e : list)
-        if (ext == e)
-            return true;
-    return false;
-}
 
 // The chooser returns its own buffer, overwritten by the next call: copy it.
 bool choose_export_name(const std::string& start, std::string& chosen)
@@ -82,31 +65,10 @@ void ZivoPlayerUI::load_file(char* name_arg)
     show_wait_cursor();
     imglist_clear(list);
     if (!name.empty()) {
-        const std::string ext = extension_of(name);
-        if (is_one_of(ext, {".avi", ".AVI"})) {
-            std::printf("Loading AVI...");
-            std::fflush(stdout);
-            VideoEncoder().avi_read(list, name.c_str(), load_mode);
-            std::printf("  OK.\n");
-        } else if (is_one_of(ext, {".ras", ".RAS", ".jpg", ".JPG"})) {
-            std::printf("Loading image...");
-            std::fflush(stdout);
-            insert_frame_from_imagefile(list, &name[0]);
-            std::printf("  OK.\n");
-        } else if (is_one_of(ext, {".mpg", ".MPG", ".mp4"})) {
-            std::printf("Loading MPG...");
-            std::fflush(stdout);
-            VideoEncoder().mpg_read(list, name.c_str());
-            std::printf("  OK.\n");
-        } else {
-            std::printf("Formato de arquivo inválido\n\n");
-        }
+        read_animation_file(list, name, load_mode);
         imglist_rew(list);
-        const int n = imglist_getTotalFrames(list);
-        sl_play->range(1.0, n);
-        std::printf("Total Captures = %d\tTotal Frames = %d\n", n,
-                    imglist_getTotalRealFrames(list));
-        std::fflush(stdout);
+        sl_play->range(1.0, imglist_getTotalFrames(list));
+        print_capture_totals(list);
     }
     edt_file_name->value(name.c_str());
     show_default_cursor();
@@ -146,14 +108,8 @@ void ZivoPlayerUI::cb_btn_import_i(Fl_Button*, void*)
 
     show_wait_cursor();
     imglist_clear(list);
-    std::printf("Importing JPG files...\n");
-    std::fflush(stdout);
-    VideoEncoder().jpg_read(list, dir.c_str(), load_mode);
+    import_jpeg_directory(list, dir, load_mode);
     const int total = imglist_getTotalRealFrames(list);
-    std::printf("Total = %d\n", total);
-    std::printf("  OK.\n");
-    std::fflush(stdout);
-    imglist_rew(list);
     sl_play->range(1.0, total);
     show_default_cursor();
 }
@@ -169,14 +125,14 @@ void ZivoPlayerUI::cb_export()
     if (!choose_export_name(edt_file_name->value(), name))
         return;
     for (;;) {
-        const std::string ext = extension_of(name);
+        const std::string ext = file_extension(name);
         if (ext.empty()) {
             fl_alert("Informe a extensão (formato) do arquivo.");
             if (!choose_export_name(name, name))
                 return;
             continue;
         }
-        if (!is_one_of(ext, {".avi", ".AVI", ".jpg", ".JPG", ".mpg", ".MPG"})) {
+        if (!is_export_extension(ext)) {
             fl_alert("Formato de arquivo inválido\n");
             if (!choose_export_name(name, name))
                 return;
@@ -206,14 +162,6 @@ void ZivoPlayerUI::export_file(char* name_arg)
     ImgList* list = imgv->anim_list;
 
     show_wait_cursor();
-    const std::string::size_type dot = name.rfind('.');
-    const std::string base = name.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    if (is_one_of(ext, {".jpg", ".JPG"}))
-        VideoEncoder().jpg_write(list, base.c_str(), 75);
-    else if (is_one_of(ext, {".avi", ".AVI"}))
-        VideoEncoder().avi_write(&name[0], list, 0, 10000, 10000, false, false, 0, 0);
-    else
-        VideoEncoder().mpg_write(list, name.c_str(), 0, 0);
+    write_animation_file(list, name);
     show_default_cursor();
 }

@@ -1,0 +1,32 @@
+// What the load, import and export commands do with a name, without the
+// window: the reader or writer chosen by extension and the console texts.
+// The window's commands and zivo-convert share them.
+#ifndef ZIVO_PLAYER_ANIMATION_FILES_H
+#define ZIVO_PLAYER_ANIMATION_FILES_H
+
+#include "frames/imglist.h"
+
+#include <string>
+
+// The text from the last "." to the end, or "" when there is no ".".
+std::string file_extension(const std::string& name);
+
+// Reads one file into `list` with the reader its extension names, between
+// the console texts. False, after "Formato de arquivo inválido", when no
+// reader takes the extension.
+bool read_animation_file(ImgList* list, const std::string& name, int load_mode);
+// "Total Captures = %d\tTotal Frames = %d\n".
+void print_capture_totals(ImgList* list);
+
+// Imports a directory of JPEG pictures with its console texts and rewinds.
+void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode);
+
+// True for the extensions the export command accepts (.avi .jpg .mpg, in
+// lower or upper case).
+bool is_export_extension(const std::string& ext);
+
+// Writes `list` as a numbered JPEG list, an AVI or (any other name) an MPEG
+// file. False when the video writer could not write.
+bool write_animation_file(ImgList* list, const std::string& name);
+
+#endif
