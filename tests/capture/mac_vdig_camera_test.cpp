@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/captured_output.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using qtstandin::Step;
-
-std::string stderrOf(const std::function<void()>& f)
-{
-    testing::internal::CaptureStderr();
-    f();
-    return testing::internal::GetCapturedStderr();
-}
 
 std::atomic<int> pauses{0};
 void countPause(unsigned int)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/captured_output.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,13 +15,6 @@
 namespace {
 
 using qtstandin::Step;
-
-std::string stderrOf(const std::function<void()>& f)
-{
-    testing::internal::CaptureStderr();
-    f();
-    return testing::internal::GetCapturedStderr();
-}
 
 class VdgTest : public ::testing::Test {
 protected:
