@@ -100,74 +100,65 @@ void failStep(Step step, OSErr err)
         d.failures[static_cast<size_t>(step)] = err;
 }
 
-void setGrabberAvailable(bool available)
+namespace {
+// Runs `change` on the device with its lock held.
+template <class Change>
+void withDevice(Change change)
 {
     Device& d = device();
     std::lock_guard<std::mutex> lock(d.mutex);
-    d.grabberAvailable = available;
+    change(d);
+}
+}  // namespace
+
+void setGrabberAvailable(bool available)
+{
+    withDevice([&](Device& d) { d.grabberAvailable = available; });
 }
 
 void setDigitizerAvailable(bool available)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.digitizerAvailable = available;
+    withDevice([&](Device& d) { d.digitizerAvailable = available; });
 }
 
 void setCompressingDevice(bool compresses)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.compresses = compresses;
+    withDevice([&](Device& d) { d.compresses = compresses; });
 }
 
 void setDialogResult(OSErr result)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.dialogResult = result;
+    withDevice([&](Device& d) { d.dialogResult = result; });
 }
 
 void setPanelNames(const std::vector<std::string>& names)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.setPanels(names);
+    withDevice([&](Device& d) { d.setPanels(names); });
 }
 
 void setFrameRate(Fixed rate)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.frameRate = rate;
+    withDevice([&](Device& d) { d.frameRate = rate; });
 }
 
 void setDeviceName(const std::string& name)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.deviceName = name;
+    withDevice([&](Device& d) { d.deviceName = name; });
 }
 
 void setCompressionType(OSType type)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.compressionType = type;
+    withDevice([&](Device& d) { d.compressionType = type; });
 }
 
 void setFramesHeld(bool held)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.framesHeld = held;
+    withDevice([&](Device& d) { d.framesHeld = held; });
 }
 
 void setUnpaced(bool unpaced)
 {
-    Device& d = device();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.unpaced = unpaced;
+    withDevice([&](Device& d) { d.unpaced = unpaced; });
 }
 
 Observations observe()
