@@ -2,7 +2,7 @@
 
 #include "capture/file_camera.h"
 #include "capture/mac_vdig_camera.h"
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 
 #include <cstdio>
 

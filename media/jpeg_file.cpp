@@ -2,7 +2,7 @@
 
 #include "frames/memory.h"
 #include "media/jpeg_error.h"
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 
 #include <algorithm>
 #include <cstdlib>

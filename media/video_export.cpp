@@ -5,7 +5,7 @@
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_export_stream.h"
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 
 #include <cstdio>
 

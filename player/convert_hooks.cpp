@@ -1,6 +1,6 @@
 // The converter's hooks: it has no window, so what shared code would show
 // the user goes to standard error, and questions get button 0.
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 
 #include <cstdio>
 

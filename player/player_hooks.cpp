@@ -1,6 +1,6 @@
 // The player's hooks: it shows no status line or message box of its own, so
 // every report is dropped and every question is answered with button 0.
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 
 void setMessage(const char*) {}
 void ui_message(const char*) {}

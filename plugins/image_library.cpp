@@ -1,6 +1,6 @@
 #include "plugins/image_library.h"
 
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 #include "plugins/number_conversion.h"
 #include "plugins/raster_ops.h"
 

@@ -1,7 +1,7 @@
 #include "plugins/plugin_host.h"
 
 #include "media/test_file.h"
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 #include "plugins/image_library.h"
 #include "plugins/lua_guards.h"
 #include "plugins/number_conversion.h"

@@ -1,6 +1,6 @@
 #include "tests/support/recording_hooks.h"
 
-#include "player/host_hooks.h"
+#include "hooks/host_hooks.h"
 
 namespace hooks {
 

@@ -1,8 +1,8 @@
 // The only way shared code (viewer, media, cameras, plugins) talks to the
 // user. Each hosting program supplies these: the player's are inert, the
 // converter prints, the tests record.
-#ifndef ZIVO_PLAYER_HOST_HOOKS_H
-#define ZIVO_PLAYER_HOST_HOOKS_H
+#ifndef ZIVO_HOOKS_HOST_HOOKS_H
+#define ZIVO_HOOKS_HOST_HOOKS_H
 
 void setMessage(const char* text);
 void ui_message(const char* text);
