@@ -33,6 +33,7 @@ void Device::applyDefaults()
     lastDialogPanels.clear();
     lastDecompressType = 0;
     framesDelivered = 0;
+    forgetSourceReports();
 }
 
 void Device::setPanels(const std::vector<std::string>& names)
@@ -55,6 +56,19 @@ ComponentInstanceRecord* Device::find(ComponentInstance ci, ComponentInstanceRec
     if (it == instances.end() || it->second->kind != kind)
         return nullptr;
     return it->second.get();
+}
+
+Fixed Device::channelRate(ComponentInstance ci)
+{
+    auto it = instances.find(ci);
+    if (it != instances.end() && it->second->kind == ComponentInstanceRecord::Kind::Channel)
+        it = instances.find(it->second->digitizer);
+    if (it != instances.end() && it->second->source && it->second->source->live()) {
+        const double fps = it->second->source->rate();
+        if (fps > 0 && fps < 30000)
+            return static_cast<Fixed>(fps * 65536.0 + 0.5);
+    }
+    return frameRate;
 }
 
 void Device::disposeChannel(ComponentInstance channel)

@@ -48,7 +48,7 @@ struct ComponentInstanceRecord {
     std::vector<std::vector<unsigned char>> buffers;
     std::vector<bool> bufferInUse;
     std::vector<unsigned char> scratch;  // one whole source picture
-    std::unique_ptr<qtstandin::PictureSource> source;
+    std::unique_ptr<qtstandin::PictureSource> source;  // made with the channel
 };
 
 struct GrafPortRecord {
@@ -108,6 +108,9 @@ struct Device {
 
     OSErr failure(Step step) const { return failures[static_cast<size_t>(step)]; }
     ComponentInstanceRecord* find(ComponentInstance ci, ComponentInstanceRecord::Kind kind);
+    // The frame rate of a channel or its digitizer: a live source's own, or
+    // the one set for the device.
+    Fixed channelRate(ComponentInstance ci);
     // Frees a channel together with its digitizer.
     void disposeChannel(ComponentInstance channel);
 };

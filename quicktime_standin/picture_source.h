@@ -1,16 +1,22 @@
 // Where the simulated digitizer's pictures come from: a moving test pattern,
-// or the pictures of a video file played in a loop.
+// the pictures of a video file played in a loop, or a live input device of
+// the video library (a webcam, a FireWire camera, the screen, a filter graph).
 #ifndef ZIVO_QUICKTIME_STANDIN_PICTURE_SOURCE_H
 #define ZIVO_QUICKTIME_STANDIN_PICTURE_SOURCE_H
 
 #include <memory>
+#include <string>
 
 namespace qtstandin {
 
-// Size of every source picture: the digitizer's largest source rectangle.
+// Size of the test pattern.
 constexpr int kSourceWidth = 640;
 constexpr int kSourceHeight = 480;
 constexpr long kSourceBytes = long(kSourceWidth) * kSourceHeight * 2;
+
+// Largest picture side a source may have: the digitizer's rectangles are
+// 16-bit.
+constexpr int kMaxSourceSide = 32766;
 
 struct Yuv {
     unsigned char y, u, v;
@@ -22,20 +28,46 @@ Yuv rgbToYuv(int r, int g, int b);
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
-    // Fills kSourceBytes of full-range UYVY for picture number n.
-    virtual void render(long n, unsigned char* uyvy) = 0;
+
+    // The source's own picture size, the digitizer's largest source
+    // rectangle; the width is even (UYVY holds pixel pairs).
+    virtual int width() const { return kSourceWidth; }
+    virtual int height() const { return kSourceHeight; }
+
+    // True when the source delivers at its own pace; otherwise the digitizer
+    // paces it at the channel's frame rate.
+    virtual bool live() const { return false; }
+    // Pictures per second of a live source, 0 when it does not say.
+    virtual double rate() const { return 0; }
+
+    // Fills width() × height() × 2 bytes of full-range UYVY for picture
+    // number n. False when there is no picture: a live source has none newer
+    // than the last one, or the source has ended or failed.
+    virtual bool render(long n, unsigned char* uyvy) = 0;
 };
 
 // Colour bars over a grey band with a marker that moves with n and the
 // picture number written out, so a viewer can tell the picture is live.
 class TestPattern : public PictureSource {
 public:
-    void render(long n, unsigned char* uyvy) override;
+    bool render(long n, unsigned char* uyvy) override;
 };
 
-// The file named by ZIVO_VDIG_SOURCE when it can be decoded, otherwise the
-// test pattern.
+// The sources behind a ZIVO_VDIG_SOURCE value. On failure they give none and
+// `why` holds the library's text.
+std::unique_ptr<PictureSource> openFileSource(const std::string& path, std::string& why);
+std::unique_ptr<PictureSource> openLiveSource(const std::string& name, const std::string& format,
+                                              const std::string& url, std::string& why);
+
+// The source a ZIVO_VDIG_SOURCE value names (see source_spec.h), webcams
+// being looked for in deviceDir. A named source that cannot be opened gives
+// none, after a message on standard error the first time that name fails.
+std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::string& deviceDir);
+// The source ZIVO_VDIG_SOURCE names, webcams looked for in /dev.
 std::unique_ptr<PictureSource> makePictureSource();
+
+// Failed names are reported again (for tests).
+void forgetSourceReports();
 
 }  // namespace qtstandin
 

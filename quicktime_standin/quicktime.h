@@ -2,10 +2,11 @@
 // camera is written against: handles and pointers, components, the sequence
 // grabber and its video channel, one simulated video digitizer, decompression
 // sequences and offscreen graphics worlds. Only what the camera and its
-// wrapper call is here; the behaviour is that of one capture device with a
-// largest source rectangle of 640×480 (see standin_control.h for the knobs).
-// Its pictures are a moving test pattern, or the pictures of the video file
-// named by the environment variable ZIVO_VDIG_SOURCE, played in a loop.
+// wrapper call is here; the behaviour is that of one capture device whose
+// largest source rectangle is its source's picture size (see
+// standin_control.h for the knobs). The source is named by the environment
+// variable ZIVO_VDIG_SOURCE (source_spec.h): a moving 640×480 test pattern, a
+// video file played in a loop, or a live input device of the video library.
 #ifndef ZIVO_QUICKTIME_STANDIN_QUICKTIME_H
 #define ZIVO_QUICKTIME_STANDIN_QUICKTIME_H
 

@@ -180,13 +180,19 @@ OSErr SGNewChannel(SeqGrabComponent grabber, OSType channelType, SGChannel* chan
         return err;
     if (channelType != VideoMediaType)
         return noDeviceForChannel;
+    // The digitizer's pictures come from here; a source that cannot be
+    // opened is no device at all.
+    std::unique_ptr<qtstandin::PictureSource> source = qtstandin::makePictureSource();
+    if (!source)
+        return noDeviceForChannel;
 
     auto ch = std::make_unique<ComponentInstanceRecord>(Kind::Channel);
     auto vd = std::make_unique<ComponentInstanceRecord>(Kind::Digitizer);
     ch->grabber = grabber;
     ch->digitizer = vd.get();
     vd->channel = ch.get();
-    vd->rect = {0, 0, qtstandin::kSourceHeight, qtstandin::kSourceWidth};
+    vd->rect = {0, 0, int16_t(source->height()), int16_t(source->width())};
+    vd->source = std::move(source);
     *channel = ch.get();
     d.instances[vd.get()] = std::move(vd);
     d.instances[ch.get()] = std::move(ch);
@@ -273,7 +279,7 @@ OSErr SGGetFrameRate(SGChannel channel, Fixed* frameRate)
     if (OSErr err = d.failure(Step::SGGetFrameRate))
         return err;
     if (frameRate)
-        *frameRate = d.frameRate;
+        *frameRate = d.channelRate(channel);
     return noErr;
 }
 

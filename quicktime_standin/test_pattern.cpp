@@ -65,7 +65,7 @@ Yuv rgbToYuv(int r, int g, int b)
             clampByte(128.0f + 0.5f * r - 0.418688f * g - 0.081312f * b)};
 }
 
-void TestPattern::render(long n, unsigned char* uyvy)
+bool TestPattern::render(long n, unsigned char* uyvy)
 {
     static const int bars[8][3] = {
         {255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
@@ -90,6 +90,7 @@ void TestPattern::render(long n, unsigned char* uyvy)
                   kDigitScale, rgbToYuv(255, 255, 0));
         value /= 10;
     }
+    return true;
 }
 
 }  // namespace qtstandin

@@ -8,8 +8,6 @@
 using qtstandin::Device;
 using qtstandin::Step;
 using qtstandin::device;
-using qtstandin::kSourceHeight;
-using qtstandin::kSourceWidth;
 using Kind = ComponentInstanceRecord::Kind;
 using Clock = std::chrono::steady_clock;
 
@@ -46,20 +44,29 @@ Clock::duration framePeriod(Fixed rate)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
 }
 
-// The next source picture, cut to the digitizer rectangle, in the device's
-// byte order.
-void makeFrame(Device& d, ComponentInstanceRecord& vd, unsigned char* out)
+int sourceWidth(const ComponentInstanceRecord& vd)
 {
-    if (!vd.source)
-        vd.source = qtstandin::makePictureSource();
-    vd.scratch.resize(qtstandin::kSourceBytes);
-    vd.source->render(vd.frameNumber, vd.scratch.data());
+    return vd.source->width();
+}
+
+int sourceHeight(const ComponentInstanceRecord& vd)
+{
+    return vd.source->height();
+}
+
+// The next source picture, cut to the digitizer rectangle, in the device's
+// byte order; false when the source has none.
+bool makeFrame(Device& d, ComponentInstanceRecord& vd, unsigned char* out)
+{
+    const int sw = sourceWidth(vd);
+    vd.scratch.resize(size_t(sw) * sourceHeight(vd) * 2);
+    if (!vd.source->render(vd.frameNumber, vd.scratch.data()))
+        return false;
 
     const int width = rectWidth(vd.rect);
     const int left = vd.rect.left & ~1;  // whole pixel pairs
     for (int y = 0; y < rectHeight(vd.rect); ++y) {
-        const unsigned char* src =
-            vd.scratch.data() + (long(vd.rect.top + y) * kSourceWidth + left) * 2;
+        const unsigned char* src = vd.scratch.data() + (long(vd.rect.top + y) * sw + left) * 2;
         std::memcpy(out + long(y) * width * 2, src, size_t(width) * 2);
     }
     if (d.compressionType == FOUR_CHAR_CODE("yuv2")) {
@@ -67,6 +74,7 @@ void makeFrame(Device& d, ComponentInstanceRecord& vd, unsigned char* out)
         for (long i = 0; i + 1 < frameBytes(vd); i += 2)
             std::swap(out[i], out[i + 1]);
     }
+    return true;
 }
 
 }  // namespace
@@ -99,7 +107,8 @@ OSErr VDGetDataRate(VideoDigitizerComponent vd, long* milliSecPerFrame, Fixed* f
         return invalidComponentID;
     if (OSErr err = d.failure(Step::VDGetDataRate))
         return err;
-    const Fixed rate = d.frameRate > 0 ? d.frameRate : 30 << 16;
+    const Fixed channelRate = d.channelRate(vd);
+    const Fixed rate = channelRate > 0 ? channelRate : 30 << 16;
     if (milliSecPerFrame)
         *milliSecPerFrame = static_cast<long>(65536000LL / rate);
     if (framesPerSecond)
@@ -121,8 +130,8 @@ OSErr VDGetDigitizerInfo(VideoDigitizerComponent vd, DigitizerInfo* info)
     *info = DigitizerInfo{};
     info->outputCapabilityFlags = d.compresses ? digiOutDoesCompress : 0;
     info->outputCurrentFlags = rec->compressing ? digiOutDoesCompress : 0;
-    info->maxDestWidth = kSourceWidth;
-    info->maxDestHeight = kSourceHeight;
+    info->maxDestWidth = static_cast<int16_t>(sourceWidth(*rec));
+    info->maxDestHeight = static_cast<int16_t>(sourceHeight(*rec));
     return noErr;
 }
 
@@ -130,13 +139,14 @@ OSErr VDGetMaxSrcRect(VideoDigitizerComponent vd, short, Rect* maxSrcRect)
 {
     Device& d = device();
     std::lock_guard<std::mutex> lock(d.mutex);
-    if (!digitizer(d, vd))
+    ComponentInstanceRecord* rec = digitizer(d, vd);
+    if (!rec)
         return invalidComponentID;
     if (OSErr err = d.failure(Step::VDGetMaxSrcRect))
         return err;
     if (!maxSrcRect)
         return paramErr;
-    *maxSrcRect = {0, 0, kSourceHeight, kSourceWidth};
+    *maxSrcRect = {0, 0, int16_t(sourceHeight(*rec)), int16_t(sourceWidth(*rec))};
     return noErr;
 }
 
@@ -149,7 +159,8 @@ OSErr VDSetDigitizerRect(VideoDigitizerComponent vd, Rect* r)
         return invalidComponentID;
     if (OSErr err = d.failure(Step::VDSetDigitizerRect))
         return err;
-    if (!r || r->top < 0 || r->left < 0 || r->bottom > kSourceHeight || r->right > kSourceWidth ||
+    if (!r || r->top < 0 || r->left < 0 || r->bottom > sourceHeight(*rec) ||
+        r->right > sourceWidth(*rec) ||
         rectWidth(*r) < 2 || rectHeight(*r) < 1)
         return paramErr;
     if (rec->queued)
@@ -290,8 +301,9 @@ OSErr VDCompressDone(VideoDigitizerComponent vd, UInt8* queuedFrameCount, Ptr* t
     if (!queuedFrameCount)
         return paramErr;
     *queuedFrameCount = 0;
+    // A live source sets its own pace; the others go at the channel's rate.
     const Clock::time_point now = Clock::now();
-    if (!rec->queued || d.framesHeld || now < rec->due)
+    if (!rec->queued || d.framesHeld || (!rec->source->live() && now < rec->due))
         return noErr;
 
     const long bytes = frameBytes(*rec);
@@ -307,7 +319,8 @@ OSErr VDCompressDone(VideoDigitizerComponent vd, UInt8* queuedFrameCount, Ptr* t
         return noErr;  // every buffer is still with the caller
     std::vector<unsigned char>& buffer = rec->buffers[slot];
     buffer.resize(bytes);
-    makeFrame(d, *rec, buffer.data());
+    if (!makeFrame(d, *rec, buffer.data()))
+        return noErr;
 
     rec->bufferInUse[slot] = true;
     rec->queued = false;

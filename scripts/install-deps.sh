@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavdevice-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libjpeg62-turbo-dev liblua5.2-dev libtinyxml-dev libgtest-dev
   # the tests drive the real window and check media with peer tools
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool x11-utils mesa-utils imagemagick ffmpeg libjpeg-turbo-progs

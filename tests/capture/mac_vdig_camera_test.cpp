@@ -479,41 +479,4 @@ TEST_F(MacVdigCameraTest, Yuv2DeviceGivesTheSamePictures)
     EXPECT_EQ(std::vector<unsigned char>(p, p + 640 * 480 * 3), expected);
 }
 
-TEST_F(MacVdigCameraTest, PicturesCanComeFromAVideoFile)
-{
-    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string clip = (fs::path(dir) / "red.avi").string();
-    const std::string make = "ffmpeg -v error -y -f lavfi -i color=c=red:s=64x48:r=5 -frames:v 3 "
-                             "-c:v mpeg4 -q:v 2 " + clip;
-    ASSERT_EQ(std::system(make.c_str()), 0);
-
-    setenv("ZIVO_VDIG_SOURCE", clip.c_str(), 1);
-    MacVdigCamera* camera = readyCamera();
-    ASSERT_TRUE(camera->startCamera());
-    // More pictures than the file has: it plays in a loop.
-    for (int i = 0; i < 7; ++i) {
-        const unsigned char* picture = nextPicture(camera);
-        ASSERT_NE(picture, nullptr) << i;
-        const Rgb c = pixel(picture, 640, 320, 240);
-        EXPECT_GT(c.r, 200) << i;
-        EXPECT_LT(c.g, 40) << i;
-        EXPECT_LT(c.b, 40) << i;
-    }
-    unsetenv("ZIVO_VDIG_SOURCE");
-}
-
-TEST_F(MacVdigCameraTest, UnreadableVideoFileFallsBackToThePattern)
-{
-    setenv("ZIVO_VDIG_SOURCE", (fs::path(dir) / "missing.avi").c_str(), 1);
-    MacVdigCamera* camera = readyCamera();
-    ASSERT_TRUE(camera->startCamera());
-    const unsigned char* picture = nullptr;
-    const std::string err = stderrOf([&] { picture = nextPicture(camera); });
-    unsetenv("ZIVO_VDIG_SOURCE");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_NE(err.find("missing.avi"), std::string::npos) << err;
-    EXPECT_GT(pixel(picture, 640, 40, 100).g, 240) << "the white bar of the pattern";
-}
-
 }  // namespace

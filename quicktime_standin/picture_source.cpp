@@ -1,0 +1,66 @@
+// Choosing the digitizer's source from ZIVO_VDIG_SOURCE.
+#include "quicktime_standin/picture_source.h"
+
+#include "quicktime_standin/source_spec.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+namespace qtstandin {
+
+namespace {
+
+std::mutex reportedLock;
+std::set<std::string> reported;
+
+void reportOnce(const std::string& name, const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(reportedLock);
+    if (!reported.insert(name).second)
+        return;
+    std::fprintf(stderr, "video digitizer stand-in: cannot open %s\n  (%s)\n", name.c_str(),
+                 why.c_str());
+}
+
+}  // namespace
+
+void forgetSourceReports()
+{
+    std::lock_guard<std::mutex> lock(reportedLock);
+    reported.clear();
+}
+
+std::unique_ptr<PictureSource> makePictureSource()
+{
+    return makePictureSource(std::getenv("ZIVO_VDIG_SOURCE"), "/dev");
+}
+
+std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::string& deviceDir)
+{
+    const SourceSpec spec = parseSource(value);
+    std::string why;
+    std::unique_ptr<PictureSource> source;
+    switch (spec.kind) {
+    case SourceSpec::Kind::Pattern:
+        return std::make_unique<TestPattern>();
+    case SourceSpec::Kind::FirstWebcam:
+        // Nodes that are not capture devices (metadata, codecs) fail quietly.
+        for (const std::string& node : videoDeviceCandidates(deviceDir))
+            if ((source = openLiveSource("v4l2:" + node, "v4l2", node, why)))
+                return source;
+        return std::make_unique<TestPattern>();
+    case SourceSpec::Kind::File:
+        source = openFileSource(spec.url, why);
+        break;
+    case SourceSpec::Kind::Device:
+        source = openLiveSource(value, spec.format, spec.url, why);
+        break;
+    }
+    if (!source)
+        reportOnce(value, why);
+    return source;
+}
+
+}  // namespace qtstandin
