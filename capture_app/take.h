@@ -1,0 +1,70 @@
+// The capture program's take: the folder DIR every capture is written into
+// at once (take_00001.jpg, take_00002.jpg, ...) and DIR/take.txt, which lists
+// each capture's file and duration and is what a restarted program resumes
+// from. take.txt is written anew after every change through a temporary file
+// that reaches the disk before it replaces the old one, so a crash leaves
+// either list whole. Nothing is ever deleted: a capture taken back has its
+// file moved into DIR/removed/.
+//
+// take.txt holds one line per capture, in order: the file's name inside DIR,
+// a space, and the duration in real frames ("take_00001.jpg 1").
+#ifndef ZIVO_CAPTURE_APP_TAKE_H
+#define ZIVO_CAPTURE_APP_TAKE_H
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+struct TakeShot {
+    std::string file;  // name inside DIR
+    int duration;      // real frames, 1 to kTakeMaxDuration
+};
+
+constexpr int kTakeMaxDuration = 9999;
+
+struct Take {
+    std::string dir;
+    std::vector<TakeShot> shots;
+    int next_number = 1;  // of the next capture's file
+};
+
+// "take_00001.jpg" for 1.
+std::string take_shot_name(int number);
+
+// HOME/Zivo/take-YYYYMMDD-HHMMSS for the local time `when`.
+std::string take_default_dir(const std::string& home, std::time_t when);
+// The same for $HOME (or the user's home directory) and now.
+std::string take_default_dir();
+
+// Reads DIR/take.txt into `shots`. A missing file is an empty take. A line
+// that is not a capture (no duration, a duration out of range, a name that
+// is not a plain file name, a file listed twice or missing from DIR) is
+// reported on standard error and skipped. False, after a message, when the
+// file is there but cannot be read.
+bool take_read(const std::string& dir, std::vector<TakeShot>& shots);
+
+// Writes DIR/take.txt anew; false after a message on standard error, the
+// old list then being left as it was.
+bool take_write(const std::string& dir, const std::vector<TakeShot>& shots);
+
+// Opens DIR as the take, making it (and its parents) when missing, and
+// resumes what take.txt lists. Pictures in DIR after the last one listed
+// (written just before a crash) are taken in with duration 1, reported. The
+// next capture gets a number no file of DIR or DIR/removed has yet.
+bool take_open(Take& take, const std::string& dir);
+
+// Where the next capture's picture is to be written.
+std::string take_next_path(const Take& take);
+
+// Once that picture is on disk: lists it with its duration and saves.
+// False when the list could not be saved (the capture stays listed in
+// memory and goes out with the next save).
+bool take_append(Take& take, int duration);
+
+// Takes the last capture back: its file moves into DIR/removed/ (beside any
+// file of the same name already there, never over it) and the list is
+// saved. False, with the capture still listed, when the file cannot be
+// moved; false as well when the list could not be saved afterwards.
+bool take_back(Take& take);
+
+#endif

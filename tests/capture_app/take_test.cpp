@@ -1,0 +1,244 @@
+// The capture program's take: its folder, take.txt written after every
+// change and read back, and captures taken back into removed/.
+#include "capture_app/take.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/captured_output.h"
+#include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool same(const std::vector<TakeShot>& a, const std::vector<TakeShot>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].file != b[i].file || a[i].duration != b[i].duration)
+            return false;
+    return true;
+}
+
+// A capture the way the program makes one: the picture first, then the list.
+void capture(Take& take, int duration, const std::string& picture = "jpeg")
+{
+    put(take_next_path(take), picture);
+    EXPECT_TRUE(take_append(take, duration));
+}
+
+TEST(TakeTest, ShotNamesAndTheDefaultFolder)
+{
+    EXPECT_EQ(take_shot_name(1), "take_00001.jpg");
+    EXPECT_EQ(take_shot_name(12345), "take_12345.jpg");
+    EXPECT_EQ(take_shot_name(123456), "take_123456.jpg");
+
+    const char* tz = std::getenv("TZ");
+    const std::string savedTz = tz ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(take_default_dir("/home/ana", 1700000000), "/home/ana/Zivo/take-20231114-221320");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", "/tmp/someone", 1);
+    const std::string now = take_default_dir();
+    EXPECT_EQ(now.rfind("/tmp/someone/Zivo/take-", 0), 0u) << now;
+    EXPECT_EQ(now.size(), std::string("/tmp/someone/Zivo/take-YYYYMMDD-HHMMSS").size()) << now;
+    setenv("HOME", savedHome.c_str(), 1);
+    if (tz)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(TakeTest, NewFolderIsAnEmptyTake)
+{
+    testsupport::TempDir tmp;
+    const std::string dir = tmp.file("Zivo/take-1");
+    Take take;
+    EXPECT_EQ(stderrOf([&] { EXPECT_TRUE(take_open(take, dir)); }), "");
+    EXPECT_TRUE(fs::is_directory(dir)) << "made with its parents";
+    EXPECT_TRUE(take.shots.empty());
+    EXPECT_EQ(take.next_number, 1);
+    EXPECT_EQ(take_next_path(take), dir + "/take_00001.jpg");
+}
+
+TEST(TakeTest, EveryCaptureIsListedAtOnceAndATakeResumes)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 1);
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 1\n");
+    capture(take, 3);
+    capture(take, 2);
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 1\ntake_00002.jpg 3\ntake_00003.jpg 2\n");
+    EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"take.txt", "take_00001.jpg",
+                                                              "take_00002.jpg", "take_00003.jpg"}))
+        << "no temporary file is left behind";
+
+    Take again;
+    EXPECT_EQ(stderrOf([&] { EXPECT_TRUE(take_open(again, tmp.path())); }), "");
+    EXPECT_TRUE(same(again.shots, take.shots));
+    EXPECT_EQ(again.next_number, 4);
+}
+
+TEST(TakeTest, BadLinesAreReportedAndSkipped)
+{
+    testsupport::TempDir tmp;
+    for (int i = 1; i <= 8; ++i)
+        put(tmp.file(take_shot_name(i)), "jpeg");
+    put(tmp.file("take.txt"),
+        "take_00001.jpg 2\n"      // 1
+        "\n"                      // 2: blank, nothing to say
+        "take_00002.jpg\n"        // 3: no duration
+        "take_00003.jpg x\n"      // 4
+        "take_00004.jpg 0\n"      // 5
+        "take_00005.jpg 10000\n"  // 6
+        "take_00008.jpg -1\n"     // 7
+        "../take_00001.jpg 1\n"   // 8: outside the folder
+        "sub/take_00001.jpg 1\n"  // 9
+        "take_00001.jpg 1\n"      // 10: listed twice
+        "take_00009.jpg 1\n"      // 11: no such file
+        "take_00006.jpg 4\r\n"    // 12
+        "  take_00007.jpg\t5  \n" // 13
+        "take_00002.jpg 9999");   // 14: no line end
+    std::vector<TakeShot> shots;
+    const std::string err = stderrOf([&] { EXPECT_TRUE(take_read(tmp.path(), shots)); });
+    EXPECT_TRUE(same(shots, {{"take_00001.jpg", 2},
+                             {"take_00006.jpg", 4},
+                             {"take_00007.jpg", 5},
+                             {"take_00002.jpg", 9999}}));
+    for (int line : {3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+        const std::string where = tmp.file("take.txt") + ":" + std::to_string(line) + ": ";
+        EXPECT_NE(err.find(where), std::string::npos) << where << "\n" << err;
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 9) << err;
+}
+
+TEST(TakeTest, UnreadableListIsAFailure)
+{
+    testsupport::TempDir tmp;
+    fs::create_directory(tmp.file("take.txt"));
+    Take take;
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_open(take, tmp.path()); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("Cannot read " + tmp.file("take.txt")), std::string::npos) << err;
+}
+
+TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
+{
+    testsupport::TempDir tmp;
+    for (int i = 1; i <= 4; ++i)
+        put(tmp.file(take_shot_name(i)), "jpeg");
+    put(tmp.file("notes.jpg"), "not ours");
+    fs::create_directory(tmp.file("removed"));
+    put(tmp.file("removed/take_00007.jpg"), "taken back");
+    put(tmp.file("take.txt"), "take_00001.jpg 2\ntake_00002.jpg 3\n");
+
+    Take take;
+    const std::string err = stderrOf([&] { EXPECT_TRUE(take_open(take, tmp.path())); });
+    EXPECT_NE(err.find("take_00003.jpg is in the folder but not in"), std::string::npos) << err;
+    EXPECT_NE(err.find("take_00004.jpg is in the folder but not in"), std::string::npos) << err;
+    EXPECT_TRUE(same(take.shots, {{"take_00001.jpg", 2},
+                                  {"take_00002.jpg", 3},
+                                  {"take_00003.jpg", 1},
+                                  {"take_00004.jpg", 1}}));
+    EXPECT_EQ(slurp(tmp.file("take.txt")),
+              "take_00001.jpg 2\ntake_00002.jpg 3\ntake_00003.jpg 1\ntake_00004.jpg 1\n");
+    EXPECT_EQ(take.next_number, 8) << "numbers of taken-back files are not used again";
+}
+
+TEST(TakeTest, TakeBackMovesTheFileIntoRemovedNeverOverAnother)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 1);
+    capture(take, 2);
+    capture(take, 3, "third");
+    fs::create_directory(tmp.file("removed"));
+    put(tmp.file("removed/take_00003.jpg"), "an older third");
+
+    EXPECT_TRUE(take_back(take));
+    EXPECT_FALSE(fs::exists(tmp.file("take_00003.jpg")));
+    EXPECT_EQ(slurp(tmp.file("removed/take_00003.jpg")), "an older third");
+    EXPECT_EQ(slurp(tmp.file("removed/take_00003-2.jpg")), "third");
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 1\ntake_00002.jpg 2\n");
+
+    // The next capture gets a new number, not the one taken back.
+    capture(take, 1);
+    EXPECT_EQ(take.shots.back().file, "take_00004.jpg");
+
+    // A file that is gone cannot be moved: the capture stays listed.
+    fs::remove(tmp.file("take_00004.jpg"));
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_back(take); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("take_00004.jpg"), std::string::npos) << err;
+    EXPECT_EQ(take.shots.size(), 3u);
+
+    Take empty;
+    ASSERT_TRUE(take_open(empty, tmp.file("other")));
+    EXPECT_FALSE(take_back(empty));
+}
+
+TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 2);
+    // Something in the way of the temporary file.
+    const std::string blocker = tmp.file("take.txt." + std::to_string(getpid()) + ".tmp");
+    fs::create_directory(blocker);
+    put(take_next_path(take), "jpeg");
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_append(take, 5); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("Cannot write"), std::string::npos) << err;
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\n");
+    EXPECT_EQ(take.shots.size(), 2u) << "kept for the next save";
+
+    fs::remove(blocker);
+    capture(take, 1);
+    EXPECT_EQ(slurp(tmp.file("take.txt")),
+              "take_00001.jpg 2\ntake_00002.jpg 5\ntake_00003.jpg 1\n");
+}
+
+}  // namespace
