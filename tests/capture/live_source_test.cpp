@@ -53,6 +53,18 @@ std::string colourName(Rgb c)
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
+struct Probe {
+    int x, y;
+    const char* colour;
+};
+
+// The colour of the picture at each probe.
+void expectColours(const unsigned char* picture, int width, const std::vector<Probe>& probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_EQ(colourName(pixel(picture, width, p.x, p.y)), p.colour) << p.x << "," << p.y;
+}
+
 class LiveSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,11 +140,8 @@ TEST_F(LiveSourceTest, DevicePicturesAreUprightAndNotMirrored)
         SCOPED_TRACE(i);
         const unsigned char* picture = nextPicture(camera);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(colourName(pixel(picture, 320, 10, 10)), "red");
-        EXPECT_EQ(colourName(pixel(picture, 320, 150, 110)), "red");
-        EXPECT_EQ(colourName(pixel(picture, 320, 170, 10)), "blue");
-        EXPECT_EQ(colourName(pixel(picture, 320, 10, 130)), "blue");
-        EXPECT_EQ(colourName(pixel(picture, 320, 319, 239)), "blue");
+        expectColours(picture, 320, {{10, 10, "red"}, {150, 110, "red"}, {170, 10, "blue"},
+                                     {10, 130, "blue"}, {319, 239, "blue"}});
     }
 }
 
@@ -154,7 +163,7 @@ TEST_F(LiveSourceTest, PictureSizeIsTheSourcesOwn)
         EXPECT_EQ(camera->frameHeight, c.height);
         const unsigned char* picture = nextPicture(camera);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(colourName(pixel(picture, c.width, c.width - 1, c.height - 1)), "green");
+        expectColours(picture, c.width, {{c.width - 1, c.height - 1, "green"}});
         EXPECT_TRUE(camera->stopCamera());
     }
 }
@@ -170,11 +179,8 @@ TEST_F(LiveSourceTest, CropAppliesInsideTheSource)
     const unsigned char* picture = nextPicture(camera);
     ASSERT_NE(picture, nullptr);
     // Source (100, 80) to (199, 159): the red quarter ends at (159, 119).
-    EXPECT_EQ(colourName(pixel(picture, 100, 0, 0)), "red");
-    EXPECT_EQ(colourName(pixel(picture, 100, 58, 38)), "red");
-    EXPECT_EQ(colourName(pixel(picture, 100, 62, 0)), "blue");
-    EXPECT_EQ(colourName(pixel(picture, 100, 0, 42)), "blue");
-    EXPECT_EQ(colourName(pixel(picture, 100, 99, 79)), "blue");
+    expectColours(picture, 100, {{0, 0, "red"}, {58, 38, "red"}, {62, 0, "blue"},
+                                 {0, 42, "blue"}, {99, 79, "blue"}});
 }
 
 TEST_F(LiveSourceTest, DeviceThatEndsStopsTheCameraAndIsNotLooped)
@@ -247,9 +253,10 @@ TEST_F(LiveSourceTest, VideoFileLoopsAtItsOwnSize)
     EXPECT_EQ(camera->frameHeight, 48);
     // More pictures than the file has: it plays in a loop.
     for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
         const unsigned char* picture = nextPicture(camera);
-        ASSERT_NE(picture, nullptr) << i;
-        EXPECT_EQ(colourName(pixel(picture, 64, 32, 24)), "red") << i;
+        ASSERT_NE(picture, nullptr);
+        expectColours(picture, 64, {{32, 24, "red"}});
     }
 }
 
