@@ -1,5 +1,5 @@
 // Pictures through the capture front end (camera -> capture thread -> ring
-// -> frame), from a camera that always has a new 640x480 picture ready:
+// -> frame), from a camera that has a 640x480 picture ready on every poll:
 //   - pictures per second into a frame of the camera's size (direct path)
 //     and into a 720x480 frame (fitted), against the design's cap of 100/s
 //     set by the capture thread's 10 ms pause;
@@ -7,6 +7,7 @@
 //     a ratio to one memcpy of the picture's size.
 //   video_capture [seconds]   (default 3 per rate measurement)
 #include "capture/video_capture.h"
+#include "tests/support/scripted_camera.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,44 +22,6 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr size_t kBytes = size_t(kWidth) * kHeight * 3;
 using Clock = std::chrono::steady_clock;
-
-// A new picture on every poll, without waiting.
-class ReadyCamera : public CameraEngine {
-public:
-    ReadyCamera() : CameraEngine("none") {}
-    ~ReadyCamera() override { delete[] frameBuffer; }
-    bool findCamera() override { return true; }
-    bool initCamera() override
-    {
-        frameWidth = kWidth;
-        frameHeight = kHeight;
-        bytesPerPixel = 3;
-        color = true;
-        frameBuffer = new unsigned char[kBytes]();
-        return true;
-    }
-    bool startCamera() override { return running = true; }
-    unsigned char* getFrame() override
-    {
-        frameBuffer[0] += 1;
-        return frameBuffer;
-    }
-    bool stopCamera() override { return !(running = false); }
-    bool resetCamera() override { return true; }
-    bool closeCamera() override { return true; }
-    bool stillRunning() override { return running; }
-    int getCameraSettingStep(int) override { return 0; }
-    int getMinCameraSetting(int) override { return 0; }
-    int getMaxCameraSetting(int) override { return 0; }
-    int getCameraSetting(int) override { return 0; }
-    bool setCameraSetting(int, int) override { return false; }
-    bool setCameraSettingAuto(int, bool) override { return false; }
-};
-
-CameraEngine* ready_camera(const char*, int)
-{
-    return new ReadyCamera();
-}
 
 double seconds_since(Clock::time_point start)
 {
@@ -116,7 +79,14 @@ double memcpy_cost_us(int rounds)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-    video_set_camera_factory(ready_camera);
+    // A camera with a picture ready on every poll.
+    scripted::Script script;
+    script.width = kWidth;
+    script.height = kHeight;
+    script.pictures = {scripted::filled(kWidth, kHeight, 128)};
+    script.after = scripted::Script::After::Repeat;
+    scripted::set_script(script);
+    video_set_camera_factory(scripted::factory);
     if (video_open("none", 0) != 1)
         return 1;
     zivo::Frame direct(kWidth, kHeight), fitted(720, 480);

@@ -173,9 +173,7 @@ void video_close()
 {
     if (!camera_)
         return;
-    if (camera_->stillRunning())
-        camera_->stopCamera();
-    running_ = false;
+    video_stopReceive();
     // Nothing below may run while the thread can still call the camera.
     end_capture_thread();
     camera_->closeCamera();

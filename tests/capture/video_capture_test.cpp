@@ -69,6 +69,15 @@ protected:
             EXPECT_EQ(e.find("after close"), std::string::npos) << e;
     }
 
+    // Opens the front end on a camera that gives pictures filled with n.
+    void open_repeating(int n)
+    {
+        Script script;
+        script.pictures = {scripted::filled(4, 3, n)};
+        script.after = Script::After::Repeat;
+        open(script);
+    }
+
     // Opens the front end on a camera playing `script`.
     void open(const Script& script)
     {
@@ -232,10 +241,7 @@ TEST_F(VideoCaptureTest, StoppedCameraAnswersWithinOnePoll)
 {
     pauses::consumer = std::this_thread::get_id();
     video_set_sleep(pauses::record);
-    Script script;
-    script.pictures = {scripted::filled(4, 3, 9)};
-    script.after = Script::After::Repeat;
-    open(script);
+    open_repeating(9);
     zivo::Frame frame(4, 3);
     ASSERT_EQ(video_getframe(&frame), 1);
 
@@ -265,10 +271,7 @@ TEST_F(VideoCaptureTest, CameraThatDoesNotStartGivesNothing)
 
 TEST_F(VideoCaptureTest, ReceivingAndTheThreadStopAndStartAgain)
 {
-    Script script;
-    script.pictures = {scripted::filled(4, 3, 5)};
-    script.after = Script::After::Repeat;
-    open(script);
+    open_repeating(5);
     zivo::Frame frame(4, 3);
     ASSERT_EQ(video_getframe(&frame), 1);
 
@@ -291,10 +294,7 @@ TEST_F(VideoCaptureTest, ReceivingAndTheThreadStopAndStartAgain)
 
 TEST_F(VideoCaptureTest, OpenCloseAndOpenAgain)
 {
-    Script script;
-    script.pictures = {scripted::filled(4, 3, 1)};
-    script.after = Script::After::Repeat;
-    open(script);
+    open_repeating(1);
     zivo::Frame frame(4, 3);
     EXPECT_EQ(next_number(frame), 1);
     video_close();
@@ -302,12 +302,10 @@ TEST_F(VideoCaptureTest, OpenCloseAndOpenAgain)
     EXPECT_EQ(events_of(1),
               (std::vector<std::string>{"make", "init", "start", "stop", "close", "delete"}));
 
-    script.pictures = {scripted::filled(4, 3, 2)};
-    open(script);
+    open_repeating(2);
     EXPECT_EQ(next_number(frame), 2);
     // Opening an open front end closes the camera it has first.
-    script.pictures = {scripted::filled(4, 3, 3)};
-    open(script);
+    open_repeating(3);
     EXPECT_EQ(next_number(frame), 3);
     const std::vector<std::string> all = scripted::events();
     const auto at = [&](const std::string& e) { return std::find(all.begin(), all.end(), e) - all.begin(); };
