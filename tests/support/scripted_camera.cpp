@@ -86,8 +86,7 @@ unsigned char* ScriptedCamera::getFrame()
         delivered += 1;
         return frameBuffer;
     }
-    if (script_.after == Script::After::Stop)
-        running = false;
+    running = false;  // stopped by itself
     exhausted = true;
     return nullptr;
 }

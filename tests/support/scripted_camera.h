@@ -1,6 +1,6 @@
 // A camera for tests of the capture front end: it delivers the pictures it
-// was given, one per getFrame, then stops by itself, repeats the last one
-// or goes quiet. It logs what the front end does with it, and everything it
+// was given, one per getFrame, then stops by itself or repeats the last
+// one. It logs what the front end does with it, and everything it
 // offers is safe to call from the capture thread and the test at once.
 #ifndef ZIVO_TESTS_SCRIPTED_CAMERA_H
 #define ZIVO_TESTS_SCRIPTED_CAMERA_H
@@ -18,7 +18,7 @@ namespace scripted {
 using Picture = std::vector<unsigned char>;  // width x height x 3 bytes
 
 struct Script {
-    enum class After { Stop, Repeat, Quiet };
+    enum class After { Stop, Repeat };
     int width = 4;
     int height = 3;
     bool color = true;
