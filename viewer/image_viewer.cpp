@@ -38,10 +38,7 @@ int ImageViewer::initialize(int width, int height)
         calcule_c_scale();
         return 1;
     case 0:
-        // Camera start: without the live view there is never a camera
-        // picture, so the view stays in memory mode.
-        calcule_c_scale();
-        return 0;
+        return start_camera();
     default:
         std::fputs("ZIVO Error: ImageViewer Mode undefined.\n", stdout);
         std::exit(0);

@@ -1,5 +1,6 @@
 // The OpenGL view: owns the animation, draws its current frame letterboxed,
-// plays it by time, and edits it through a clipboard list.
+// plays it by time, edits it through a clipboard list, and shows the live
+// camera picture alone, blended with the animation or alternating with it.
 #ifndef ZIVO_VIEWER_IMAGE_VIEWER_H
 #define ZIVO_VIEWER_IMAGE_VIEWER_H
 
@@ -7,6 +8,8 @@
 #include "frames/imglist.h"
 
 #include <FL/Fl_Gl_Window.H>
+
+#include <cstdint>
 
 class ImageViewer : public Fl_Gl_Window {
 public:
@@ -29,6 +32,15 @@ public:
     void copy_frame(int first, int last);
     void paste_frame(bool reverse);
 
+    // One flicker step: swaps live and memory view once a phase has passed.
+    void flick();
+    // Live (1) or memory (0) view; memory also ends the flicker. notify, when
+    // given, hears (live, flag).
+    void setModeViewer(int live, int flag, void (*notify)(bool, bool));
+    // Appends one camera picture (through the camera filter when it is on)
+    // as a capture after the current one; nothing without a picture.
+    void insert_frame(int frame_time, int duration);
+
     // Public state, read and set directly by the owning application.
     int live = 0;
     double c_scale = 1.0;
@@ -44,6 +56,15 @@ public:
     ImgList* anim_list = nullptr;
     ImgList* clip_list = nullptr;
     zivo::Frame* live_frame = nullptr;
+
+    // Time of the last flicker toggle (playback clock, microseconds), shared
+    // by all viewers.
+    static int64_t clk_before;
+
+private:
+    int start_camera();
+    bool live_step();
+    void draw_live(const zivo::Frame* memory_frame);
 };
 
 #endif

@@ -1,4 +1,5 @@
-// Drawing of the memory view: the current frame letterboxed, and the banner.
+// Drawing: the live picture (alone or blended with the animation) or the
+// current frame, letterboxed, and the banner over either.
 #include "viewer/image_viewer.h"
 
 #include "viewer/placement.h"
@@ -56,7 +57,35 @@ void draw_banner(int overlay, int view_w, int view_h)
             y0 + (box_h - gl_height()) / 2 + gl_descent());
 }
 
+void draw_caption(int view_h)
+{
+    gl_color(FL_RED);
+    gl_font(FL_TIMES, 20);
+    gl_draw("CÂMERA", 35, view_h - 30);
+}
+
 }  // namespace
+
+// Onion skin draws the live picture at alpha a over the black background,
+// then the memory frame at 1 - a over that: (1 - a) x memory + a² x live.
+void ImageViewer::draw_live(const zivo::Frame* memory_frame)
+{
+    const bool blend = onion_skin != 0 && flicker == 0;
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(onion_alpha));
+    }
+    draw_rgb(live_frame);
+    if (blend) {
+        // glDrawPixels leaves the raster position where it was.
+        glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(1.0 - onion_alpha));
+        draw_rgb(memory_frame);
+        glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+        glDisable(GL_BLEND);
+    }
+    draw_caption(h());
+}
 
 void ImageViewer::draw()
 {
@@ -66,12 +95,19 @@ void ImageViewer::draw()
     glLoadIdentity();
     if (anim_list == nullptr || live_frame == nullptr)
         return;  // not initialised yet: nothing to show
+    // No camera picture: only the cleared background, this once.
+    if ((live != 0 || flicker != 0) && !live_step())
+        return;
 
     const ViewerPlacement p = viewer_placement(w(), h(), live_frame->GetWidth(),
                                                live_frame->GetHeight(), c_scale);
     raster_to(p.raster_x, p.raster_y);
     glPixelZoom(static_cast<GLfloat>(p.zoom), static_cast<GLfloat>(-p.zoom));
-    draw_rgb(imglist_peek_current_frame(anim_list));
+    const zivo::Frame* current = imglist_peek_current_frame(anim_list);
+    if (live != 0)
+        draw_live(current);
+    else
+        draw_rgb(current);
 
     if (overlay != 0)
         draw_banner(overlay, w(), h());

@@ -1,0 +1,49 @@
+// The capture front end: one open camera per process, a capture thread that
+// polls it every 10 ms and copies each new picture into a three-slot ring,
+// and the consumer side that hands the oldest waiting picture to a frame,
+// straight when the sizes agree, otherwise centred on a grey border.
+// Every video_ call comes from one thread (the caller's); only the capture
+// thread runs beside it.
+#ifndef ZIVO_CAPTURE_VIDEO_CAPTURE_H
+#define ZIVO_CAPTURE_VIDEO_CAPTURE_H
+
+#include "capture/camera_engine.h"
+#include "frames/frame.h"
+
+// Chooses, initialises and starts a camera (kind 4: the file camera alone,
+// any other: the digitizer first) and starts the capture thread. An open
+// front end closes its camera first. 1, or 0 after "NO CAMERA FOUND".
+int video_open(const char* configFile, int kind);
+// Ends the capture thread, then stops, closes and destroys the camera and
+// releases the ring and the consumer buffer. Nothing when none is open.
+void video_close();
+// Fills the frame with the oldest waiting picture, waiting for one while
+// the camera runs: 1, or 0 when no camera is open or it has stopped with
+// nothing left in the ring.
+int video_getframe(zivo::Frame* frame);
+// Picture size of the camera; before any camera, 720 x 480 after a message.
+int video_w();
+int video_h();
+// Starts the camera again (not the thread): the running flag afterwards.
+bool video_startReceive();
+// Stops the camera; the capture thread ends at its next poll.
+void video_stopReceive();
+// Start a capture thread (ending a previous one first), or end it and wait
+// for it.
+void video_startThread();
+void video_stopThread();
+// Thread mode on, 1 ms base polling period.
+void init_vars();
+void sleep_for_video(int microseconds);
+
+// ---- For tests and tools ------------------------------------------------------
+// Where video_open gets its camera: CameraTool::setCamera unless replaced
+// (null puts it back). The front end owns what the factory returns.
+using VideoCameraFactory = CameraEngine* (*)(const char* configFile, int kind);
+void video_set_camera_factory(VideoCameraFactory factory);
+// How both threads pause (usleep unless replaced; null puts it back). Set
+// it while no camera is open.
+using VideoSleepFunction = void (*)(int microseconds);
+void video_set_sleep(VideoSleepFunction sleep);
+
+#endif

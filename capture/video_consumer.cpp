@@ -1,0 +1,94 @@
+// The consumer side of the front end: the oldest picture out of the ring,
+// into a frame of the camera's size as it is, or fitted into any other.
+#include "capture/video_capture.h"
+
+#include "capture/video_internals.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace video_module;
+
+namespace {
+
+// The fit along one axis of a picture `source` long into `dest`.
+struct AxisFit {
+    int count;  // pixels copied
+    int from;   // first source pixel
+    int to;     // first destination pixel
+};
+
+AxisFit fit_axis(int dest, int source)
+{
+    if (dest < source)
+        return {dest, (source - dest) / 2, 0};
+    return {source, 0, (dest - source) / 2};
+}
+
+bool no_producer()
+{
+    return !running_ || !thread_alive_;
+}
+
+}  // namespace
+
+unsigned char* get_newframe(unsigned char* destination)
+{
+    if (destination == nullptr)
+        destination = cameraWriteBuffer.get();
+    cameraBufferToRead = nullptr;
+    for (;;) {
+        cameraBufferToRead = ringBuffer->getNextBufferToRead();
+        if (cameraBufferToRead != nullptr)
+            break;
+        sleep_for_video(sleeptime_);
+        // Stopped, or no thread left to fill the ring (a camera that failed
+        // to start, a receive started again without its thread): waiting
+        // would never end. One last look catches a picture published just
+        // before the stop.
+        if (no_producer()) {
+            cameraBufferToRead = ringBuffer->getNextBufferToRead();
+            if (cameraBufferToRead == nullptr)
+                return nullptr;
+            break;
+        }
+    }
+    std::memcpy(destination, cameraBufferToRead, bufsize_);
+    ringBuffer->readFinished();
+    return destination;
+}
+
+int copy_image(Image* image, void* picture)
+{
+    const unsigned char* source = static_cast<const unsigned char*>(picture);
+    const int iw = image->width, ih = image->height;
+    img_clear(image, c_make(50, 50, 50));
+    const AxisFit x = fit_axis(iw, width_);
+    const AxisFit y = fit_axis(ih, height_);
+    // Camera row y.from + i lands in storage row y.to + i: the same
+    // orientation as the direct path.
+    for (int i = 0; i < y.count; ++i) {
+        const unsigned char* from = source + (size_t(y.from + i) * width_ + x.from) * 3;
+        unsigned char* to = image->data + (size_t(y.to + i) * iw + x.to) * 3;
+        std::memcpy(to, from, size_t(x.count) * 3);
+    }
+    return 1;
+}
+
+int video_getframe(zivo::Frame* frame)
+{
+    if (!camera_ || !ringBuffer)
+        return 0;
+    const int fw = frame->GetWidth(), fh = frame->GetHeight();
+    if (fw == width_ && fh == height_)
+        return get_newframe(frame->GetData()) != nullptr ? 1 : 0;
+    if (get_newframe(nullptr) == nullptr)
+        return 0;
+    // The conversion raster follows the frame: one of another size gets a
+    // raster of its own size rather than an overflowing copy.
+    if (!image_buffer || image_buffer->width != fw || image_buffer->height != fh)
+        image_buffer.reset(img_create(fw, fh));
+    copy_image(image_buffer.get(), cameraWriteBuffer.get());
+    frame->StoreRGB(image_buffer->data);
+    return 1;
+}
