@@ -239,6 +239,21 @@ void video_stopThread()
     end_capture_thread();
 }
 
+void video_showSettingsDialog()
+{
+    if (!camera_)
+        return;
+    // The dialog stops and restarts grabbing on the device the capture
+    // thread polls: the thread waits until it is closed.
+    const bool polling = thread_started_ && thread_alive_;
+    end_capture_thread();
+    camera_->showSettingsDialog();
+    if (!camera_->stillRunning())
+        running_ = false;
+    else if (polling)
+        start_capture_thread();
+}
+
 void init_vars()
 {
     using_thread_ = true;

@@ -32,6 +32,13 @@ void video_stopReceive();
 // for it.
 void video_startThread();
 void video_stopThread();
+// True when video_getframe would return at once: a picture is waiting, or
+// no camera is open or running to send one. A host that must stay
+// responsive asks this before it draws the live view.
+bool video_frameReady();
+// The open camera's own settings dialog, with the capture thread held off
+// the device meanwhile. Nothing when no camera is open.
+void video_showSettingsDialog();
 // Thread mode on, 1 ms base polling period.
 void init_vars();
 void sleep_for_video(int microseconds);

@@ -92,3 +92,10 @@ int video_getframe(zivo::Frame* frame)
     frame->StoreRGB(image_buffer->data);
     return 1;
 }
+
+bool video_frameReady()
+{
+    if (!camera_ || !ringBuffer)
+        return true;
+    return ringBuffer->getNextBufferToRead() != nullptr || no_producer();
+}

@@ -409,6 +409,31 @@ TEST_F(RealCameraTest, DeadDigitizerEndsTheWait)
     EXPECT_EQ(video_getframe(&frame), 0);
 }
 
+// A host that must not block asks first: held frames mean a wait, a picture
+// waiting or a stopped camera mean none. The settings dialog holds the
+// capture thread off the device and lets it go on afterwards.
+TEST_F(RealCameraTest, ReadinessAndTheSettingsDialog)
+{
+    EXPECT_TRUE(video_frameReady()) << "no camera: video_getframe returns at once";
+    qtstandin::setFramesHeld(true);
+    ASSERT_EQ(video_open("none", 0), 1);
+    usleep(100000);
+    EXPECT_FALSE(video_frameReady()) << "running, nothing delivered yet";
+    qtstandin::setFramesHeld(false);
+    ASSERT_TRUE(scripted::wait_until([] { return video_frameReady(); }));
+    zivo::Frame frame(640, 480);
+    EXPECT_EQ(video_getframe(&frame), 1);
+
+    video_showSettingsDialog();
+    EXPECT_EQ(qtstandin::observe().dialogsShown, 1);
+    EXPECT_EQ(video_getframe(&frame), 1) << "pictures come again after the dialog";
+
+    video_stopReceive();
+    while (video_getframe(&frame) == 1) {
+    }
+    EXPECT_TRUE(video_frameReady()) << "stopped: nothing to wait for";
+}
+
 TEST_F(RealCameraTest, FileCameraGivesBlackPictures)
 {
     ASSERT_EQ(video_open("none", 4), 1);
