@@ -1,0 +1,126 @@
+#include "capture_app/take_pictures.h"
+
+#include "media/jpeg_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A JPEG file is whole when it starts with SOI and ends with EOI.
+bool whole_jpeg(int fd)
+{
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || st.st_size < 4)
+        return false;
+    unsigned char head[2] = {0, 0}, tail[2] = {0, 0};
+    return pread(fd, head, 2, 0) == 2 && pread(fd, tail, 2, st.st_size - 2) == 2 &&
+           head[0] == 0xFF && head[1] == 0xD8 && tail[0] == 0xFF && tail[1] == 0xD9;
+}
+
+std::string folder_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void sync_folder(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+ImgNode* node_at(ImgList* list, int number)
+{
+    ImgNode* node = list->first;
+    for (int i = 1; node != nullptr && i < number; ++i)
+        node = node->next;
+    return node;
+}
+
+}  // namespace
+
+bool write_take_picture(const zivo::Frame& frame, const std::string& path)
+{
+    const std::string dir = folder_of(path);
+    // Hidden and not ending in .jpg: neither a take nor an import sees it.
+    const std::string temp = dir + "/." + name_of(path) + "." + std::to_string(getpid()) + ".tmp";
+    write_JPEG_file(reinterpret_cast<char*>(frame.GetData()), frame.GetWidth(), frame.GetHeight(),
+                    temp.c_str(), kTakeQuality);
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && whole_jpeg(fd) && fsync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        ok = false;
+    } else if (!ok) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(),
+                     err != 0 ? std::strerror(err) : "the picture is incomplete");
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    sync_folder(dir);
+    return true;
+}
+
+void load_take(ImgList* list, const Take& take)
+{
+    for (const TakeShot& shot : take.shots) {
+        const std::string path = take.dir + "/" + shot.file;
+        auto* frame = new zivo::Frame(list->width, list->height);
+        if (!read_JPEG_into(path.c_str(), frame->GetData(), list->width, list->height)) {
+            std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());
+            std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
+        }
+        imglist_go_to_end(list);
+        imglist_insert(list, imgnode_alloc(frame, 3, shot.duration));
+    }
+}
+
+bool save_new_captures(Take& take, ImgList* list)
+{
+    const int total = imglist_getTotalFrames(list);
+    for (int number = int(take.shots.size()) + 1; number <= total; ++number) {
+        ImgNode* node = node_at(list, number);
+        if (!write_take_picture(*node->frame, take_next_path(take))) {
+            std::fprintf(stderr, "Captures %d to %d are not kept\n", number, total);
+            imglist_removeInRange(list, number, total);
+            imglist_go_to_end(list);
+            return false;
+        }
+        if (!take_append(take, node->duration))
+            std::fprintf(stderr, "The take's list is not saved yet; its pictures are in %s\n",
+                         take.dir.c_str());
+    }
+    return true;
+}
+
+bool take_back_last(Take& take, ImgList* list)
+{
+    const size_t before = take.shots.size();
+    if (before == 0)
+        return false;
+    take_back(take);
+    if (take.shots.size() == before)
+        return false;  // the file is still there: so is the capture
+    imglist_removeInRange(list, int(before), int(before));
+    imglist_go_to_end(list);
+    return true;
+}

@@ -1,0 +1,38 @@
+// The take's pictures on disk and the animation in memory, kept alike: the
+// first captures of the animation are the take's, in the same order, and
+// every capture added to the animation is written into the take at once.
+#ifndef ZIVO_CAPTURE_APP_TAKE_PICTURES_H
+#define ZIVO_CAPTURE_APP_TAKE_PICTURES_H
+
+#include "capture_app/take.h"
+#include "frames/frame.h"
+#include "frames/imglist.h"
+
+#include <string>
+
+// JPEG quality of every capture.
+constexpr int kTakeQuality = 95;
+
+// Writes the frame as a JPEG at `path`: written beside it, checked whole and
+// on disk before it takes the name. False after a message on standard
+// error, with nothing left behind.
+bool write_take_picture(const zivo::Frame& frame, const std::string& path);
+
+// Appends every capture the take lists to `list`, in order and with its
+// duration, each picture fitted to the list's size. A picture that cannot be
+// read is reported and comes in black, so that the list and the take stay
+// alike.
+void load_take(ImgList* list, const Take& take);
+
+// Writes and lists the captures of `list` that the take does not have yet
+// (those after its first take.shots.size()). A capture whose picture cannot
+// be written leaves the list, with any after it: false then, after a
+// message. A list file that cannot be saved is only reported; the pictures
+// are on disk and the next save lists them.
+bool save_new_captures(Take& take, ImgList* list);
+
+// Takes the last capture back from the take (its file moves into removed/)
+// and from the list. False when there is none or its file cannot be moved.
+bool take_back_last(Take& take, ImgList* list);
+
+#endif
