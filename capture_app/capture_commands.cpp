@@ -1,0 +1,364 @@
+// What the controls and keys do, the idle refresh, and the messages shown.
+#include "capture_app/zivo_capture_ui.h"
+
+#include "capture/video_capture.h"
+#include "capture_app/take_pictures.h"
+#include "plugins/plugin_host.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/fl_ask.H>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// Every capture the system makes lasts 3 hundredths of a second per frame.
+constexpr int kFrameTime = 3;
+// The memory view changes only on request: redrawn at most this often.
+constexpr double kMemoryRedrawSeconds = 0.04;
+
+const char kNoCamera[] = "Câmera aparentemente desligada. Aplicação em modo Memória.";
+
+double now_seconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Label text drawn as it is: FLTK reads "&" as an underline mark.
+std::string plain_label(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&')
+            out += '&';
+    }
+    return out;
+}
+
+}  // namespace
+
+void ZivoCaptureUI::start(int live)
+{
+    ImgList* list = imgv->anim_list;
+    load_take(list, take);
+    imglist_go_to_end(list);
+    std::error_code ec;
+    const std::string shown = std::filesystem::absolute(take.dir, ec).string();
+    box_dir->copy_label(plain_label(ec ? take.dir : shown).c_str());
+    std::printf("Take %s\n", take.dir.c_str());
+    std::printf("Total Captures = %d\tTotal Frames = %d\n", imglist_getTotalFrames(list),
+                imglist_getTotalRealFrames(list));
+    std::fflush(stdout);
+
+    want_live_ = live == 1;
+    btn_live->value(want_live_ ? 1 : 0);
+    if (!want_live_) {
+        imgv->camera_lost = true;  // L tries the camera again
+        show_status(kNoCamera);
+    }
+    update_totals();
+}
+
+// ---- The view -----------------------------------------------------------------
+
+// Makes the view what the user asked for. Going live wakes a camera that
+// had stopped and drops the pictures that waited in the ring meanwhile.
+void ZivoCaptureUI::back_to_live()
+{
+    if (playing_)
+        return;  // the play command does it when it ends
+    imglist_go_to_end(imgv->anim_list);
+    const bool flicker = btn_flicker->value() != 0;
+    if (want_live_ || flicker) {
+        if (imgv->camera_lost) {
+            imgv->camera_lost = false;
+            if (video_startReceive())
+                video_startThread();
+        }
+        for (int old = 0; old < 3 && video_frameReady(); ++old)
+            if (video_getframe(imgv->live_frame) != 1)
+                break;
+    }
+    imgv->setModeViewer(want_live_ ? 1 : 0, 0, nullptr);
+    imgv->flicker = flicker ? 1 : 0;
+    btn_live->value(want_live_ ? 1 : 0);
+}
+
+void ZivoCaptureUI::set_onion(bool on)
+{
+    imgv->onion_skin = on ? 1 : 0;
+    btn_onion->value(on ? 1 : 0);
+}
+
+void ZivoCaptureUI::set_flicker(bool on)
+{
+    if (imgv->playing)
+        imgv->stop();
+    btn_flicker->value(on ? 1 : 0);
+    back_to_live();
+}
+
+void ZivoCaptureUI::set_live(bool on)
+{
+    if (imgv->playing)
+        imgv->stop();
+    want_live_ = on;
+    if (!on)
+        btn_flicker->value(0);  // as the viewer does: memory view ends the flicker
+    back_to_live();
+}
+
+void ZivoCaptureUI::play_or_stop()
+{
+    if (imgv->playing) {
+        imgv->stop();
+        return;
+    }
+    ImgList* list = imgv->anim_list;
+    if (imglist_getTotalFrames(list) == 0) {
+        btn_play->value(0);
+        show_status("Nenhuma captura para tocar.");
+        return;
+    }
+    playing_ = true;
+    btn_play->value(1);
+    imgv->setModeViewer(0, 0, nullptr);
+    imglist_rew(list);
+    imgv->play();  // returns at the end or when stopped
+    playing_ = false;
+    btn_play->value(0);
+    back_to_live();
+}
+
+void ZivoCaptureUI::escape()
+{
+    if (imgv->playing)
+        imgv->stop();
+    else
+        quit();
+}
+
+void ZivoCaptureUI::quit()
+{
+    std::exit(0);  // the capture front end closes its camera at exit
+}
+
+// ---- Captures -------------------------------------------------------------------
+
+void ZivoCaptureUI::capture()
+{
+    ++pending_captures_;
+    if (imgv->playing) {
+        imgv->stop();  // the play command goes back to live view
+    } else if (imgv->live == 0 && imgv->flicker == 0) {
+        want_live_ = true;
+        back_to_live();
+    }
+}
+
+void ZivoCaptureUI::capture_now()
+{
+    ImgList* list = imgv->anim_list;
+    imglist_go_to_end(list);
+    const int before = imglist_getTotalFrames(list);
+    imgv->insert_frame(kFrameTime, static_cast<int>(cnt_duration->value()));
+    if (imglist_getTotalFrames(list) == before) {
+        std::fputs("No camera picture: nothing captured\n", stderr);
+        show_status("Nenhuma imagem da câmera: nada foi capturado.");
+        return;
+    }
+    if (!save_new_captures(take, list))
+        save_failed();
+    update_totals();
+}
+
+void ZivoCaptureUI::save_failed()
+{
+    set_filter(0);
+    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\n"
+                 "Veja as mensagens no terminal.");
+}
+
+void ZivoCaptureUI::take_back()
+{
+    if (take.shots.empty()) {
+        show_status("Nenhuma captura para desfazer.");
+        return;
+    }
+    if (!take_back_last(take, imgv->anim_list))
+        show_message("A última captura não pôde ser desfeita: o arquivo não foi movido para a "
+                     "pasta removed.\nVeja as mensagens no terminal.");
+    update_totals();
+}
+
+void ZivoCaptureUI::change_duration(int delta)
+{
+    const double value = cnt_duration->value() + delta;
+    if (value >= cnt_duration->minimum() && value <= cnt_duration->maximum())
+        cnt_duration->value(value);
+}
+
+// Captures the camera filter kept during a draw are written like the others.
+void ZivoCaptureUI::after_draw()
+{
+    if (imgv->camera_lost && (want_live_ || btn_flicker->value() != 0)) {
+        std::fputs("No camera picture: memory view\n", stderr);
+        want_live_ = false;
+        btn_live->value(0);
+        btn_flicker->value(0);
+    }
+    if (size_t(imglist_getTotalFrames(imgv->anim_list)) > take.shots.size() &&
+        !save_new_captures(take, imgv->anim_list))
+        save_failed();
+}
+
+void ZivoCaptureUI::viewer_drawn(void* self)
+{
+    static_cast<ZivoCaptureUI*>(self)->after_draw();
+}
+
+void ZivoCaptureUI::update_totals()
+{
+    ImgList* list = imgv->anim_list;
+    char text[96];
+    std::snprintf(text, sizeof text, "Capturas: %d   Quadros: %d", imglist_getTotalFrames(list),
+                  imglist_getTotalRealFrames(list));
+    if (totals_ != text) {
+        totals_ = text;
+        box_totals->copy_label(text);
+    }
+}
+
+// ---- Camera filter, camera settings, export ---------------------------------------
+
+void ZivoCaptureUI::choose_filter()
+{
+    if (imgv->filter_on) {
+        set_filter(0);
+        return;
+    }
+    btn_filter->value(0);
+    const std::string start = std::string(plugin_path(0)) + "/";
+    const char* chosen = fl_file_chooser("Escolher filtro de câmera...", "*.lua", start.c_str(), 0);
+    if (chosen == nullptr)
+        return;
+    const std::string path = chosen;  // the chooser's buffer is reused
+    plugin_select(0, path.c_str());
+    if (plugin_loaded(0) != 1)
+        return;  // the plugin host has said why
+    camfilter_init(imgv->live_frame, 0);
+    set_filter(1);
+}
+
+void ZivoCaptureUI::set_filter(int on)
+{
+    const bool was_on = imgv->filter_on != 0;
+    imgv->filter_on = on ? 1 : 0;
+    btn_filter->value(on ? 1 : 0);
+    // The script may be the one asking, from inside its own call: it is
+    // closed once that call is over.
+    if (was_on && !on)
+        Fl::add_timeout(0.0, close_filter, this);
+}
+
+void ZivoCaptureUI::close_filter(void*)
+{
+    camfilter_close();
+}
+
+void ZivoCaptureUI::camera_settings()
+{
+    video_showSettingsDialog();
+}
+
+void ZivoCaptureUI::export_take()
+{
+    if (imgv->playing)
+        imgv->stop();
+    if (imglist_getTotalFrames(imgv->anim_list) == 0) {
+        show_status("Nenhuma captura para exportar.");
+        return;
+    }
+}
+
+// ---- Idle refresh and messages ------------------------------------------------------
+
+// Draws the live view whenever a camera picture is there (never waiting for
+// one), takes the captures asked for, and redraws the memory view now and
+// then. The pauses keep a waiting loop from spinning.
+void ZivoCaptureUI::idle()
+{
+    if (imgv->drawing()) {
+        usleep(1000);
+        return;
+    }
+    if (pending_captures_ > 0 && !imgv->playing && video_frameReady()) {
+        --pending_captures_;
+        capture_now();
+        return;
+    }
+    if (imgv->live != 0 || imgv->flicker != 0) {
+        if (video_frameReady())
+            imgv->redraw();
+        else
+            usleep(1000);
+    } else if (!imgv->playing) {
+        const double now = now_seconds();
+        if (now - last_memory_draw_ >= kMemoryRedrawSeconds) {
+            last_memory_draw_ = now;
+            imgv->redraw();
+        } else {
+            usleep(2000);
+        }
+    }
+    update_totals();
+}
+
+void capture_idle(void* ui)
+{
+    static_cast<ZivoCaptureUI*>(ui)->idle();
+}
+
+void ZivoCaptureUI::show_status(const char* text)
+{
+    const std::string t = text != nullptr ? text : "";
+    if (t == status_)
+        return;
+    status_ = t;
+    if (box_status != nullptr)
+        box_status->copy_label(plain_label(t).c_str());
+}
+
+void ZivoCaptureUI::show_message(const std::string& text)
+{
+    messages_.push_back(text);
+    if (!messages_due_) {
+        messages_due_ = true;
+        Fl::add_timeout(0.0, show_messages, this);
+    }
+}
+
+// One box at a time; what came meanwhile follows in the next one.
+void ZivoCaptureUI::show_messages(void* self)
+{
+    auto* ui = static_cast<ZivoCaptureUI*>(self);
+    ui->messages_due_ = false;
+    if (ui->message_open_)
+        return;
+    ui->message_open_ = true;
+    while (!ui->messages_.empty()) {
+        std::string text;
+        for (const std::string& m : ui->messages_)
+            text += (text.empty() ? "" : "\n") + m;
+        ui->messages_.clear();
+        fl_alert("%s", text.c_str());
+    }
+    ui->message_open_ = false;
+}

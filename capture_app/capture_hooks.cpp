@@ -1,0 +1,66 @@
+#include "capture_app/capture_hooks.h"
+
+#include "capture_app/zivo_capture_ui.h"
+#include "hooks/host_hooks.h"
+
+#include <FL/fl_ask.H>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+ZivoCaptureUI* hooks_ui = nullptr;
+
+// The camera selection's notice when it falls back to the file camera.
+const char kNoDigitizer[] = "MacVid Camera Not Found, using default";
+
+std::string shown_text(const char* text)
+{
+    if (std::strcmp(text, kNoDigitizer) != 0)
+        return text;
+    std::string pt = "Câmera não encontrada";
+    if (hooks_ui != nullptr && !hooks_ui->source.empty())
+        pt += " (fonte de imagens: " + hooks_ui->source + ")";
+    return pt + ".\nUsando a câmera substituta, que dá uma imagem preta.";
+}
+
+}  // namespace
+
+void capture_hooks_attach(ZivoCaptureUI* ui)
+{
+    hooks_ui = ui;
+}
+
+void setMessage(const char* text)
+{
+    if (hooks_ui != nullptr)
+        hooks_ui->show_status(text);
+}
+
+void ui_message(const char* text)
+{
+    if (text == nullptr)
+        return;
+    std::fprintf(stderr, "%s\n", text);
+    if (hooks_ui != nullptr)
+        hooks_ui->show_message(shown_text(text));
+}
+
+int ui_choice(const char* question, const char* button0, const char* button1,
+              const char* button2)
+{
+    return fl_choice("%s", button0, button1, button2, question != nullptr ? question : "");
+}
+
+void ui_beep()
+{
+    fl_beep();
+}
+
+void ui_setfilter(int on)
+{
+    if (hooks_ui != nullptr)
+        hooks_ui->set_filter(on);
+}

@@ -1,0 +1,35 @@
+// The capture program's view: the viewer with three things a live take
+// needs. The live view always works on the last capture (new captures go
+// after it, the onion skin shows it); a draw that would wait for the camera
+// is put off until a picture is there, so the window answers while a dying
+// camera runs into its time-out; and a question asked from inside a draw
+// (a camera filter's) does not start a second draw.
+#ifndef ZIVO_CAPTURE_APP_CAPTURE_VIEWER_H
+#define ZIVO_CAPTURE_APP_CAPTURE_VIEWER_H
+
+#include "viewer/image_viewer.h"
+
+class CaptureViewer : public ImageViewer {
+public:
+    CaptureViewer(int x, int y, int w, int h);
+
+    void draw() override;
+    void flush() override;
+
+    // True while a draw runs (and any event loop a dialog opened from it).
+    bool drawing() const { return drawing_; }
+
+    // Called after every draw that took place.
+    void (*on_drawn)(void*) = nullptr;
+    void* on_drawn_data = nullptr;
+
+    // Set by a draw that found no camera picture and left the live view.
+    bool camera_lost = false;
+    // Camera pictures drawn so far.
+    long live_pictures = 0;
+
+private:
+    bool drawing_ = false;
+};
+
+#endif

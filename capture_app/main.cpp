@@ -1,0 +1,65 @@
+// zivo-capture [--source SOURCE] [DIR]: the program at the camera. Every
+// capture goes at once into the take's folder DIR; starting on an existing
+// take resumes it.
+#include "capture/camera_engine.h"
+#include "capture/video_capture.h"
+#include "capture_app/capture_hooks.h"
+#include "capture_app/capture_options.h"
+#include "capture_app/take.h"
+#include "capture_app/zivo_capture_ui.h"
+#include "plugins/plugin_host.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    CaptureOptions options;
+    std::string error;
+    if (!parse_capture_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "zivo-capture: %s\n%s", error.c_str(), capture_usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(capture_usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zivo-capture %s\n", ZIVO_VERSION);
+        return 0;
+    }
+    if (options.has_source)
+        setenv("ZIVO_VDIG_SOURCE", options.source.c_str(), 1);
+
+    auto* ui = new ZivoCaptureUI();  // lives as long as the process
+    ui->source = options.source;
+    capture_hooks_attach(ui);
+
+    const std::string dir = options.dir.empty() ? take_default_dir() : options.dir;
+    if (!take_open(ui->take, dir)) {
+        fl_alert("Não foi possível abrir a pasta da tomada:\n%s", dir.c_str());
+        return 1;
+    }
+    plugin_setup(ZIVO_DATA_DIR);
+
+    // The camera first: the animation takes its picture size, so that a
+    // capture is never cropped.
+    video_open(config_filename(), 0);
+    const int width = video_w();
+    const int height = video_h();
+
+    Fl_Double_Window* window = ui->make_window();
+    ui->set_language_ui();
+    ui->imgv->mode = 0;  // camera
+    const int live = ui->imgv->initialize(width, height);
+    ui->start(live);
+
+    window->show(1, argv);
+    capture_keys_attach(ui);
+    Fl::add_idle(capture_idle, ui);
+    return Fl::run();
+}

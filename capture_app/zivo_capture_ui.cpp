@@ -1,0 +1,290 @@
+// The window's widgets, their Portuguese texts and the callback pairs.
+#include "capture_app/zivo_capture_ui.h"
+
+#include "capture_app/take.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/fl_ask.H>
+
+namespace {
+
+const Fl_Color kPanelColour = 215;  // the player's pale yellow
+
+// Controls row: labels above it, the buttons below.
+const int kRowY = 542;
+const int kRowH = 36;
+
+Fl_Button* make_button(int x, int w, const char* label, int type = FL_NORMAL_BUTTON)
+{
+    Fl_Button* b = new Fl_Button(x, kRowY, w, kRowH);
+    b->type(static_cast<uchar>(type));
+    b->box(FL_PLASTIC_UP_BOX);
+    b->down_box(FL_PLASTIC_DOWN_BOX);
+    b->color(kPanelColour);
+    b->selection_color(fl_darker(kPanelColour));
+    b->labelsize(12);
+    b->label(label);
+    return b;
+}
+
+ZivoCaptureUI* owner(Fl_Widget* o)
+{
+    return static_cast<ZivoCaptureUI*>(o->window()->user_data());
+}
+
+}  // namespace
+
+Fl_Double_Window* ZivoCaptureUI::make_window()
+{
+    win_principal = new Fl_Double_Window(730, 615);
+    Fl_Double_Window* o = win_principal;
+    o->box(FL_PLASTIC_UP_BOX);
+    o->color(kPanelColour);
+    o->labelfont(FL_COURIER_ITALIC);
+    o->labelcolor(158);
+    o->callback(reinterpret_cast<Fl_Callback*>(cb_win_principal), this);
+
+    grp_info = new Fl_Group(4, 5, 720, 38);
+    grp_info->box(FL_EMBOSSED_FRAME);
+    Fl_Box* dir_label = new Fl_Box(8, 12, 44, 25, "Pasta:");
+    dir_label->labelsize(10);
+    dir_label->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    box_dir = new Fl_Box(55, 12, 455, 25);
+    box_dir->box(FL_DOWN_BOX);
+    box_dir->color(FL_WHITE);
+    box_dir->labelsize(12);
+    box_dir->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    box_totals = new Fl_Box(515, 12, 205, 25);
+    box_totals->labelsize(12);
+    box_totals->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    grp_info->end();
+
+    imgv = new CaptureViewer(5, 45, 720, 480);
+    o->resizable(imgv);
+    imgv->box(FL_ENGRAVED_FRAME);
+    imgv->color(FL_GRAY);
+    imgv->selection_color(FL_GRAY);
+    imgv->on_drawn = viewer_drawn;
+    imgv->on_drawn_data = this;
+    imgv->end();  // a window: new widgets must not go into it
+
+    grp_controls = new Fl_Group(5, 527, 722, 56);
+    grp_controls->box(FL_NO_BOX);
+
+    btn_capture = make_button(10, 40, "@circle");
+    btn_capture->labelcolor(FL_RED);
+    btn_capture->callback(reinterpret_cast<Fl_Callback*>(cb_btn_capture));
+
+    btn_undo = make_button(54, 40, "@undo");
+    btn_undo->callback(reinterpret_cast<Fl_Callback*>(cb_btn_undo));
+
+    cnt_duration = new Fl_Counter(100, kRowY, 100, kRowH);
+    cnt_duration->type(FL_NORMAL_COUNTER);
+    cnt_duration->box(FL_PLASTIC_UP_BOX);
+    cnt_duration->color(kPanelColour);
+    cnt_duration->labelsize(10);
+    cnt_duration->align(FL_ALIGN_TOP);
+    cnt_duration->bounds(1, kTakeMaxDuration);
+    cnt_duration->step(1, 10);
+    cnt_duration->value(1);
+
+    btn_onion = make_button(206, 58, nullptr, FL_TOGGLE_BUTTON);
+    btn_onion->callback(reinterpret_cast<Fl_Callback*>(cb_btn_onion));
+
+    sl_onion = new Fl_Slider(268, kRowY + 8, 70, 20);
+    sl_onion->type(FL_HOR_NICE_SLIDER);
+    sl_onion->color(kPanelColour);
+    sl_onion->labelsize(10);
+    sl_onion->align(FL_ALIGN_TOP);
+    sl_onion->bounds(0.0, 1.0);
+    sl_onion->value(imgv->onion_alpha);
+    sl_onion->callback(reinterpret_cast<Fl_Callback*>(cb_sl_onion));
+
+    btn_flicker = make_button(342, 54, nullptr, FL_TOGGLE_BUTTON);
+    btn_flicker->callback(reinterpret_cast<Fl_Callback*>(cb_btn_flicker));
+
+    btn_live = make_button(400, 58, nullptr, FL_TOGGLE_BUTTON);
+    btn_live->callback(reinterpret_cast<Fl_Callback*>(cb_btn_live));
+
+    btn_play = make_button(462, 40, "@>", FL_TOGGLE_BUTTON);
+    btn_play->callback(reinterpret_cast<Fl_Callback*>(cb_btn_play));
+
+    btn_filter = make_button(506, 54, nullptr, FL_TOGGLE_BUTTON);
+    btn_filter->callback(reinterpret_cast<Fl_Callback*>(cb_btn_filter));
+
+    btn_camera = make_button(564, 58, nullptr);
+    btn_camera->callback(reinterpret_cast<Fl_Callback*>(cb_btn_camera));
+
+    btn_export = make_button(626, 36, "@filesave");
+    btn_export->callback(reinterpret_cast<Fl_Callback*>(cb_btn_export));
+
+    btn_exit = make_button(666, 54, nullptr);
+    btn_exit->callback(reinterpret_cast<Fl_Callback*>(cb_btn_exit));
+    grp_controls->end();
+
+    box_status = new Fl_Box(5, 587, 720, 24);
+    box_status->box(FL_DOWN_BOX);
+    box_status->color(kPanelColour);
+    box_status->labelsize(12);
+    box_status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+
+    o->end();
+    return o;
+}
+
+void ZivoCaptureUI::set_language_ui()
+{
+    win_principal->label("ZIVO-CAPTURA");
+    btn_capture->tooltip("Capturar uma imagem da câmera (Espaço)");
+    btn_undo->tooltip("Desfazer a última captura: o arquivo vai para a pasta removed (Backspace)");
+    cnt_duration->label("Duração");
+    cnt_duration->tooltip("Duração da próxima captura, em quadros (+ e -)");
+    btn_onion->label("Cebola");
+    btn_onion->tooltip("Papel de cebola: a última captura sobre a imagem da câmera (O)");
+    sl_onion->label("Intensidade");
+    sl_onion->tooltip("Peso da imagem da câmera no papel de cebola");
+    btn_flicker->label("Piscar");
+    btn_flicker->tooltip("Alternar a imagem da câmera e a última captura (F)");
+    btn_live->label("Ao vivo");
+    btn_live->tooltip("Imagem da câmera (ligado) ou a última captura (desligado) (L)");
+    btn_play->tooltip("Tocar a animação desde a primeira captura (P; P ou Esc para parar)");
+    btn_filter->label("Filtro");
+    btn_filter->tooltip("Filtro de câmera: escolher um script Lua e ligá-lo; "
+                        "de novo para desligar (Ctrl+F)");
+    btn_camera->label("Câmera");
+    btn_camera->tooltip("Ajustes da câmera (C)");
+    btn_export->tooltip("Exportar animação como vídeo avi ou mpg ou lista de imagens jpg (Ctrl+E)");
+    btn_exit->label("Sair");
+    btn_exit->tooltip("Fechar aplicação (Esc)");
+
+    // The toolkit's own dialogs speak Portuguese too.
+    fl_close = "Fechar";
+    fl_cancel = "Cancelar";
+    fl_yes = "Sim";
+    fl_no = "Não";
+    Fl_File_Chooser::add_favorites_label = "Adicionar aos favoritos";
+    Fl_File_Chooser::all_files_label = "Todos os arquivos (*)";
+    Fl_File_Chooser::custom_filter_label = "Filtro personalizado";
+    Fl_File_Chooser::existing_file_label = "Escolha um arquivo existente.";
+    Fl_File_Chooser::favorites_label = "Favoritos";
+    Fl_File_Chooser::filename_label = "Nome:";
+    Fl_File_Chooser::filesystems_label = "Sistemas de arquivos";
+    Fl_File_Chooser::hidden_label = "Mostrar arquivos ocultos";
+    Fl_File_Chooser::manage_favorites_label = "Organizar favoritos";
+    Fl_File_Chooser::new_directory_label = "Nome da nova pasta:";
+    Fl_File_Chooser::new_directory_tooltip = "Criar uma nova pasta.";
+    Fl_File_Chooser::preview_label = "Prévia";
+    Fl_File_Chooser::save_label = "Gravar";
+    Fl_File_Chooser::show_label = "Mostrar:";
+}
+
+// ---- Callback pairs ---------------------------------------------------------
+
+void ZivoCaptureUI::cb_win_principal_i(Fl_Double_Window*, void*)
+{
+    quit();  // a close request
+}
+void ZivoCaptureUI::cb_win_principal(Fl_Double_Window* o, void* v)
+{
+    static_cast<ZivoCaptureUI*>(o->user_data())->cb_win_principal_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_capture_i(Fl_Button*, void*)
+{
+    capture();
+}
+void ZivoCaptureUI::cb_btn_capture(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_capture_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_undo_i(Fl_Button*, void*)
+{
+    take_back();
+}
+void ZivoCaptureUI::cb_btn_undo(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_undo_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_onion_i(Fl_Button* o, void*)
+{
+    set_onion(o->value() != 0);
+}
+void ZivoCaptureUI::cb_btn_onion(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_onion_i(o, v);
+}
+
+void ZivoCaptureUI::cb_sl_onion_i(Fl_Slider* o, void*)
+{
+    imgv->onion_alpha = o->value();
+}
+void ZivoCaptureUI::cb_sl_onion(Fl_Slider* o, void* v)
+{
+    owner(o)->cb_sl_onion_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_flicker_i(Fl_Button* o, void*)
+{
+    set_flicker(o->value() != 0);
+}
+void ZivoCaptureUI::cb_btn_flicker(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_flicker_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_live_i(Fl_Button* o, void*)
+{
+    set_live(o->value() != 0);
+}
+void ZivoCaptureUI::cb_btn_live(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_live_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_play_i(Fl_Button*, void*)
+{
+    play_or_stop();
+}
+void ZivoCaptureUI::cb_btn_play(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_play_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_filter_i(Fl_Button*, void*)
+{
+    choose_filter();
+}
+void ZivoCaptureUI::cb_btn_filter(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_filter_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_camera_i(Fl_Button*, void*)
+{
+    camera_settings();
+}
+void ZivoCaptureUI::cb_btn_camera(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_camera_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_export_i(Fl_Button*, void*)
+{
+    export_take();
+}
+void ZivoCaptureUI::cb_btn_export(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_export_i(o, v);
+}
+
+void ZivoCaptureUI::cb_btn_exit_i(Fl_Button*, void*)
+{
+    quit();
+}
+void ZivoCaptureUI::cb_btn_exit(Fl_Button* o, void* v)
+{
+    owner(o)->cb_btn_exit_i(o, v);
+}
