@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds and runs every test: once in a normal
 # build, then once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# (all but the tests that drive the real window).
+# (all but the tests that drive the real window and the Debian package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,4 +13,4 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZIVO_SANITIZE=ON -DZIVO_BENCH=OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd build-asan && ctest --output-on-failure -LE gui)
+(cd build-asan && ctest --output-on-failure -LE 'gui|package')
