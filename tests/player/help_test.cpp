@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -117,7 +118,9 @@ TEST(Help, ButtonOpensTheManualAndLeavesChildStatusesAlone)
     StandIns bin({"firefox"});
     PathSetting path(bin.path());  // no real browser, whatever this machine has
     ZivoPlayerUI ui{};
-    ui.make_window();  // no display is needed until the window is shown
+    // No display is needed until the window is shown; the window owns the
+    // widgets.
+    std::unique_ptr<Fl_Double_Window> window(ui.make_window());
 
     ui.btn_manual->do_callback();
     const std::vector<std::string> lines = bin.wait_for_lines(1);
