@@ -48,7 +48,7 @@ bool holds_pictures(const AVOutputFormat* fmt)
     return false;
 }
 
-bool video_output_usable(const char* path, int width, int height)
+bool can_write_video(const char* path, int width, int height)
 {
     bool deduced;
     const AVOutputFormat* fmt = export_container(path, &deduced);

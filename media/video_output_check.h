@@ -19,6 +19,6 @@ bool holds_pictures(const AVOutputFormat* fmt);
 // The export's encoder, with its fixed settings, opens for `path` at
 // width x height. Nothing is created on disk. False after the reason on
 // standard error (the library's own complaint among it).
-bool video_output_usable(const char* path, int width, int height);
+bool can_write_video(const char* path, int width, int height);
 
 #endif

@@ -163,7 +163,7 @@ int main(int argc, char** argv)
 
     // A video the export could not write is refused before the input is read.
     if (!is_jpeg_list_name(o.output) &&
-        !video_output_usable(o.output.c_str(), o.width, o.height)) {
+        !can_write_video(o.output.c_str(), o.width, o.height)) {
         std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n", o.output.c_str());
         return kFailed;
     }
