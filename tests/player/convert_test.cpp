@@ -86,7 +86,7 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
         "-x " + in_out,
         "--mode 3 " + in_out,
         "--mode 01 " + in_out,
-        "--mode " + in_out,  // takes the input as its value, leaving one name
+        "--mode " + in_out,  // the input is taken for the value
         "--size 720 " + in_out,
         "--size 0x480 " + in_out,
         "--size 720x " + in_out,
