@@ -1,6 +1,7 @@
 #include "media/ffmpeg_scaler.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 }
 
@@ -23,7 +24,9 @@ bool FrameScaler::setup(int sw, int sh, AVPixelFormat sfmt, int dw, int dh, AVPi
     av_opt_set_int(c, "dsth", dh, 0);
     av_opt_set_int(c, "dst_format", dfmt, 0);
     av_opt_set_int(c, "sws_flags", flags, 0);
-    av_opt_set_int(c, "threads", 0, 0);  // as many as there are cores
+    // As many threads as there are processors, counted here: left to the
+    // library (0), one processor makes it leak two frames per scaler.
+    av_opt_set_int(c, "threads", av_cpu_count(), 0);
     if (sws_init_context(c, nullptr, nullptr) < 0) {
         sws_.reset();
         return false;

@@ -3,6 +3,7 @@
 
 #include "frames/image.h"
 #include "media/jpeg_file.h"
+#include "media/media_progress.h"
 #include "media/video_encoder.h"
 
 #include <FL/filename.H>
@@ -44,6 +45,8 @@ int VideoEncoder::jpg_read(ImgList* list, const char* dir, int /*mode*/)
             continue;  // already reported; the rest of the directory still loads
         }
         imglist_insert(list, imgnode_alloc(frame, 3, 1));
+        media_progress_picture_read();
+        media_progress_capture_kept();
     }
     if (count > 0)
         fl_filename_free_list(&entries, count);
@@ -59,6 +62,7 @@ int VideoEncoder::jpg_write(ImgList* list, const char* base, int quality)
         node->frame->ExtractRGB(scratch->data);
         write_JPEG_file(reinterpret_cast<char*>(scratch->data), list->width, list->height,
                         name.c_str(), quality);
+        media_progress_picture_written();
     }
     img_free(scratch);
     return 1;

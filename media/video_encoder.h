@@ -28,4 +28,8 @@ public:
                    int height);
 };
 
+// The load mode of the next mpg_read (avi_read sets it as well): for a
+// program whose load mode is not the player's 0.
+void set_video_load_mode(int load_mode);
+
 #endif

@@ -2,9 +2,11 @@
 // per second, the first copy an intra picture, in the container the file
 // name asks for.
 #include "media/ffmpeg_guards.h"
+#include "media/media_progress.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_export_stream.h"
+#include "media/video_output_check.h"
 #include "hooks/host_hooks.h"
 
 #include <cstdio>
@@ -29,22 +31,6 @@ struct Output {
     }
 };
 
-// The container's default video codec can take the export's YUV 4:2:0
-// pictures. Sound containers have no video codec, or one for cover art only
-// (PNG in .mp3 and .flac), which cannot.
-bool holds_pictures(const AVOutputFormat* fmt)
-{
-    if (fmt->video_codec == AV_CODEC_ID_NONE)
-        return false;
-    const AVCodec* codec = avcodec_find_encoder(fmt->video_codec);
-    if (codec == nullptr || codec->pix_fmts == nullptr)
-        return true;  // a missing encoder is reported when the stream is made
-    for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; p++)
-        if (*p == AV_PIX_FMT_YUV420P)
-            return true;
-    return false;
-}
-
 bool write_captures(Output& out, ImgList* list)
 {
     int index = 0;
@@ -57,6 +43,7 @@ bool write_captures(Output& out, ImgList* list)
                                    : repeat_video_frame(out.oc, out.video, ++index);
             if (!ok)
                 return false;
+            media_progress_picture_written();
         }
     }
     return flush_video(out.oc, out.video);
@@ -70,10 +57,8 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
         return false;
     // The container comes first: a name whose container holds no pictures
     // is refused before the file test can create anything.
-    const AVOutputFormat* fmt = av_guess_format(nullptr, path, nullptr);
-    const bool deduced = fmt != nullptr;
-    if (!deduced)
-        fmt = av_guess_format("mpeg", nullptr, nullptr);
+    bool deduced;
+    const AVOutputFormat* fmt = export_container(path, &deduced);
     if (fmt != nullptr && !holds_pictures(fmt)) {
         ui_message(kCannotWrite);
         return false;

@@ -5,8 +5,6 @@
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
 
-#include <cstring>
-
 namespace {
 
 struct VideoState {
@@ -28,11 +26,12 @@ int new_picture_buffer(AVFrame* pic, const AVCodecContext* c)
 
 VideoState video;
 
+// Containers that keep the codec's parameter sets in their header ask for
+// them there (mp4, mov and 3gp among them, matroska too); the others take
+// them in the stream.
 bool wants_global_header(const AVFormatContext* oc)
 {
-    const char* name = oc->oformat->name;
-    return std::strcmp(name, "mp4") == 0 || std::strcmp(name, "mov") == 0 ||
-           std::strcmp(name, "3gp") == 0;
+    return (oc->oformat->flags & AVFMT_GLOBALHEADER) != 0;
 }
 
 bool send_picture(AVFormatContext* oc, AVStream* st, AVCodecContext* c, AVFrame* pic, int index,

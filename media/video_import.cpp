@@ -2,6 +2,7 @@
 // captures of a stop-motion animation from runs of pictures.
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
+#include "media/media_progress.h"
 #include "media/video_encoder.h"
 
 #include <cmath>
@@ -123,6 +124,7 @@ void Importer::flush_pending()
     if (pending_) {
         imglist_insert(list_, imgnode_alloc(pending_.release(), kFrameTime, run_));
         run_ = 0;
+        media_progress_capture_kept();
     }
 }
 
@@ -130,6 +132,7 @@ void Importer::flush_pending()
 // starts a new one.
 void Importer::take(const AVFrame* picture)
 {
+    media_progress_picture_read();
     const int w = list_->width, h = list_->height;
     unsigned char* kept = pending_ ? pending_->GetData() : nullptr;
     unsigned char* fresh = nullptr;
@@ -227,6 +230,11 @@ bool VideoEncoder::avi_read(ImgList* list, const char* path, int load_mode)
 {
     _zivo_load_mode = load_mode;
     return avffmpeg_read(list, path);
+}
+
+void set_video_load_mode(int load_mode)
+{
+    _zivo_load_mode = load_mode;
 }
 
 bool VideoEncoder::mpg_read(ImgList* list, const char* path)

@@ -30,7 +30,8 @@ std::string file_extension(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool read_animation_file(ImgList* list, const std::string& name, int load_mode)
+bool read_animation_file(ImgList* list, const std::string& name, int load_mode,
+                         AfterReading after_reading)
 {
     const std::string ext = file_extension(name);
     if (is_one_of(ext, {".avi", ".AVI"})) {
@@ -47,6 +48,8 @@ bool read_animation_file(ImgList* list, const std::string& name, int load_mode)
         say("Formato de arquivo inválido\n\n");
         return false;
     }
+    if (after_reading != nullptr)
+        after_reading();
     say("  OK.\n");
     return true;
 }
@@ -58,10 +61,13 @@ void print_capture_totals(ImgList* list)
     std::fflush(stdout);
 }
 
-void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode)
+void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode,
+                           AfterReading after_reading)
 {
     say("Importing JPG files...\n");
     VideoEncoder().jpg_read(list, dir.c_str(), load_mode);
+    if (after_reading != nullptr)
+        after_reading();
     std::printf("Total = %d\n", imglist_getTotalRealFrames(list));
     say("  OK.\n");
     imglist_rew(list);

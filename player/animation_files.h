@@ -11,15 +11,21 @@
 // The text from the last "." to the end, or "" when there is no ".".
 std::string file_extension(const std::string& name);
 
+// Called when a reader has returned, before the console text that follows:
+// a progress line on the same terminal ends there.
+using AfterReading = void (*)();
+
 // Reads one file into `list` with the reader its extension names, between
 // the console texts. False, after "Formato de arquivo inválido", when no
 // reader takes the extension.
-bool read_animation_file(ImgList* list, const std::string& name, int load_mode);
+bool read_animation_file(ImgList* list, const std::string& name, int load_mode,
+                         AfterReading after_reading = nullptr);
 // "Total Captures = %d\tTotal Frames = %d\n".
 void print_capture_totals(ImgList* list);
 
 // Imports a directory of JPEG pictures with its console texts and rewinds.
-void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode);
+void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode,
+                           AfterReading after_reading = nullptr);
 
 // True for the extensions the export command accepts (.avi .jpg .mpg, in
 // lower or upper case).

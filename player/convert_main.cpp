@@ -1,58 +1,200 @@
-// zivo-convert INPUT OUTPUT: loads an animation as the player's load or
-// import command does and writes it as its export command does.
+// zivo-convert [OPTIONS] INPUT OUTPUT: loads an animation as the player's
+// load or import command does and writes it as its export command does.
 #include "frames/imglist.h"
 #include "media/test_file.h"
+#include "media/video_encoder.h"
+#include "media/video_output_check.h"
 #include "player/animation_files.h"
+#include "player/convert_progress.h"
 
 #include <FL/filename.H>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include <getopt.h>
+#include <unistd.h>
+
 namespace {
 
-// The player's size for every animation.
-const int kWidth = 720;
-const int kHeight = 480;
-// The player imports videos by key frames.
-const int kLoadMode = 0;
+// Exit statuses.
+const int kDone = 0;
+const int kFailed = 1;
+const int kWrongUsage = 2;
+
+// The player's size and load mode, unless the options say otherwise.
+const int kDefaultWidth = 720;
+const int kDefaultHeight = 480;
+const int kMaxSide = 16384;
+
+const char kUsage[] =
+    "usage: zivo-convert [--mode 0|1|2] [--size WxH] INPUT OUTPUT\n"
+    "       zivo-convert -h | --help | --version\n";
+
+const char kHelp[] =
+    "\n"
+    "Reads INPUT as the player's load and import commands do and writes it as its\n"
+    "export command does.\n"
+    "\n"
+    "INPUT   a directory of .jpg/.JPG pictures (one capture each, in name order),\n"
+    "        a video (.avi .AVI .mpg .MPG .mp4) or one JPEG picture (.jpg .JPG)\n"
+    "OUTPUT  NAME.jpg or NAME.JPG: the numbered JPEG list NAME_00001.jpg, ...\n"
+    "        .avi or .AVI: MPEG-4 video in AVI\n"
+    "        any other name: the container its extension names (.mpg .mp4 .mov\n"
+    "        .mkv ...) with that container's video codec; MPEG-1 video in an\n"
+    "        MPEG system stream for names FFmpeg does not know\n"
+    "\n"
+    "Options:\n"
+    "  --mode N     how a video's pictures become captures: 0 a capture from\n"
+    "               each key frame to the next (the default, as in the player),\n"
+    "               1 every picture, 2 pictures that differ from the capture\n"
+    "  --size WxH   the animation's size, 720x480 by default; every picture is\n"
+    "               scaled to it\n"
+    "  -h, --help   this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Exit status: 0 written; 1 nothing could be read, or OUTPUT cannot be\n"
+    "written (checked before INPUT is read); 2 wrong usage.\n";
+
+struct Options {
+    int mode = 0;
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    std::string input;
+    std::string output;
+};
 
 struct ListDisposer {
     void operator()(ImgList* list) const { imglist_dispose(list); }
 };
 
+int wrong_usage(const char* complaint, const char* value)
+{
+    if (complaint != nullptr)
+        std::fprintf(stderr, "zivo-convert: %s '%s'\n", complaint, value);
+    std::fputs(kUsage, stderr);
+    return kWrongUsage;
+}
+
+// A whole decimal number in 1..kMaxSide, or 0.
+int side(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int n = std::atoi(text.c_str());
+    return n <= kMaxSide ? n : 0;
+}
+
+bool parse_size(const char* text, Options& o)
+{
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr)
+        return false;
+    o.width = side(std::string(text, x));
+    o.height = side(std::string(x + 1));
+    return o.width > 0 && o.height > 0;
+}
+
+bool parse_mode(const char* text, Options& o)
+{
+    if (std::strlen(text) != 1 || text[0] < '0' || text[0] > '2')
+        return false;
+    o.mode = text[0] - '0';
+    return true;
+}
+
+// -1 when the options were good; otherwise the exit status.
+int parse(int argc, char** argv, Options& o)
+{
+    enum { kMode = 256, kSize, kVersion };
+    static const option longs[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"mode", required_argument, nullptr, kMode},
+        {"size", required_argument, nullptr, kSize},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    int c;
+    while ((c = getopt_long(argc, argv, "h", longs, nullptr)) != -1) {
+        switch (c) {
+        case 'h':
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return kDone;
+        case kVersion:
+            std::printf("zivo-convert %s\n", ZIVO_VERSION);
+            return kDone;
+        case kMode:
+            if (!parse_mode(optarg, o))
+                return wrong_usage("--mode takes 0, 1 or 2, not", optarg);
+            break;
+        case kSize:
+            if (!parse_size(optarg, o))
+                return wrong_usage("--size takes WIDTHxHEIGHT (1 to 16384 each), not", optarg);
+            break;
+        default:  // getopt has named the option
+            return wrong_usage(nullptr, nullptr);
+        }
+    }
+    if (argc - optind != 2)
+        return wrong_usage(nullptr, nullptr);
+    o.input = argv[optind];
+    o.output = argv[optind + 1];
+    return -1;
+}
+
+bool is_jpeg_list_name(const std::string& name)
+{
+    const std::string ext = file_extension(name);
+    return ext == ".jpg" || ext == ".JPG";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zivo-convert INPUT OUTPUT\n");
-        return 2;
-    }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
-    std::unique_ptr<ImgList, ListDisposer> list(imglist_alloc(kWidth, kHeight));
+    Options o;
+    const int status = parse(argc, argv, o);
+    if (status >= 0)
+        return status;
 
-    if (fl_filename_isdir(input.c_str()) > 0) {
-        import_jpeg_directory(list.get(), input, kLoadMode);
-    } else if (!test_file(input.c_str(), "r")) {
-        std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", input.c_str());
-        return 1;
-    } else if (!read_animation_file(list.get(), input, kLoadMode)) {
-        std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n", input.c_str());
-        return 1;
+    // A video the export could not write is refused before the input is read.
+    if (!is_jpeg_list_name(o.output) &&
+        !can_write_video(o.output.c_str(), o.width, o.height)) {
+        std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n", o.output.c_str());
+        return kFailed;
+    }
+
+    std::unique_ptr<ImgList, ListDisposer> list(imglist_alloc(o.width, o.height));
+    set_video_load_mode(o.mode);
+    if (isatty(STDERR_FILENO))
+        progress_line_show();
+
+    if (fl_filename_isdir(o.input.c_str()) > 0) {
+        import_jpeg_directory(list.get(), o.input, o.mode, progress_line_end);
+    } else if (!test_file(o.input.c_str(), "r")) {
+        std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", o.input.c_str());
+        return kFailed;
     } else {
+        if (!read_animation_file(list.get(), o.input, o.mode, progress_line_end)) {
+            std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n", o.input.c_str());
+            return kFailed;
+        }
         imglist_rew(list.get());
         print_capture_totals(list.get());
     }
     if (imglist_getTotalFrames(list.get()) == 0) {
-        std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n", input.c_str());
-        return 1;
+        std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n", o.input.c_str());
+        return kFailed;
     }
-    if (!write_animation_file(list.get(), output)) {
-        std::fprintf(stderr, "zivo-convert: could not write '%s'\n", output.c_str());
-        return 1;
+    const bool written = write_animation_file(list.get(), o.output);
+    progress_line_end();
+    if (!written) {
+        std::fprintf(stderr, "zivo-convert: could not write '%s'\n", o.output.c_str());
+        return kFailed;
     }
-    return 0;
+    return kDone;
 }

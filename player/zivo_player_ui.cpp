@@ -1,21 +1,21 @@
 #include "player/zivo_player_ui.h"
 
+#include "player/help_browser.h"
 #include "player/icons.h"
 #include "player/player_window.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
 const Fl_Color kPanelColour = 215;  // pale yellow of the window and buttons
 
-const char kHelpCommand[] = "firefox /usr/local/share/zivo/manual/zivo_player_pt.html &";
+// Where the install puts the manual: under the install prefix, by default
+// /usr/local/share/zivo/manual/zivo_player_pt.html.
+const char kManualPath[] = ZIVO_DATA_DIR "/manual/zivo_player_pt.html";
 
 Fl_Button* make_button(int x, int y, int w, int h)
 {
@@ -31,27 +31,6 @@ Fl_Button* make_transport_button(int x, const char* symbol, int key)
     b->label(symbol);
     b->shortcut(key);
     return b;
-}
-
-// Help children are never waited for: the kernel reaps them at once, so
-// pressing Help leaves no zombies behind however often it is pressed.
-void reap_children_automatically()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = SIG_DFL;
-    sa.sa_flags = SA_NOCLDWAIT;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGCHLD, &sa, nullptr);
-}
-
-// The child needs the normal disposition back, or system() could not wait
-// for its shell.
-void restore_child_wait()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGCHLD, &sa, nullptr);
 }
 
 ZivoPlayerUI* owner_of_strip_widget(Fl_Widget* o)
@@ -169,8 +148,8 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
 
 void ZivoPlayerUI::set_language_ui()
 {
-    win_principal->label("ZIVO-PLAYER v8.2 · Tocador de animações quadro a quadro · "
-                         "Oficina de Animação Zivo");
+    win_principal->label("ZIVO-PLAYER v" ZIVO_VERSION
+                         " · Tocador de animações quadro a quadro · Oficina de Animação Zivo");
     win_principal->tooltip("");
     edt_file_name->label("Arquivo:");
     edt_file_name->tooltip("");
@@ -316,17 +295,8 @@ void ZivoPlayerUI::cb_btn_last(Fl_Button* o, void* v)
 
 void ZivoPlayerUI::cb_btn_manual_i(Fl_Button*, void*)
 {
-    reap_children_automatically();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Child: start the browser through the shell and leave without
-        // running the parent's exit handlers (they would touch its X link).
-        restore_child_wait();
-        const int status = std::system(kHelpCommand);
-        static_cast<void>(status);
-        _exit(0);
-    }
-    // Parent (or a failed fork): nothing to report, the player goes on.
+    // The browser runs on its own; the player goes on at once either way.
+    open_manual(kManualPath);
 }
 void ZivoPlayerUI::cb_btn_manual(Fl_Button* o, void* v)
 {

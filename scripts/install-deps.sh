@@ -10,6 +10,8 @@ packages=(
   libjpeg62-turbo-dev liblua5.2-dev libtinyxml-dev libgtest-dev
   # the tests drive the real window and check media with peer tools
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool x11-utils mesa-utils imagemagick ffmpeg libjpeg-turbo-progs
+  # the Debian package (CPack's dependency list) and the manual pages
+  dpkg-dev file groff-base
 )
 if [ "${ZIVO_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(hyperfine time)

@@ -1,0 +1,187 @@
+// zivo-convert as a command-line tool: its options, what it refuses before
+// reading anything, and its progress line on a terminal only.
+#include "tests/media/video_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace videotest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kConvert = std::string(ZIVO_BINARY_DIR) + "/zivo-convert";
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+// Runs zivo-convert with `args` (already quoted for the shell), standard
+// output and standard error into files of `dir`.
+Result convert(const TempDir& dir, const std::string& args)
+{
+    const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+    Result r;
+    r.status = run("'" + kConvert + "' " + args + " >'" + out + "' 2>'" + err + "'");
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+std::string q(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+class ConvertTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kConvert))
+            GTEST_SKIP() << "zivo-convert not built";
+        // Three captures lasting 3, 1 and 5 real frames, as AVI and as MPG.
+        List list = make_list(720, 480, {3, 1, 5});
+        ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), avi().c_str(), 0, 0));
+        ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), mpg().c_str(), 0, 0));
+    }
+    std::string avi() const { return dir_.file("take.avi"); }
+    std::string mpg() const { return dir_.file("take.mpg"); }
+
+    TempDir dir_;
+};
+
+TEST_F(ConvertTool, HelpVersionAndWrongUsage)
+{
+    for (const char* help : {"-h", "--help"}) {
+        const Result r = convert(dir_, help);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.rfind("usage: zivo-convert [--mode 0|1|2] [--size WxH] INPUT OUTPUT\n", 0), 0u)
+            << r.out;
+        for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Exit status"})
+            EXPECT_NE(r.out.find(part), std::string::npos) << part;
+        EXPECT_EQ(r.err, "");
+    }
+    const Result v = convert(dir_, "--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "zivo-convert " ZIVO_VERSION "\n");
+
+    const std::string out = dir_.file("out.avi");
+    const std::string in_out = q(avi()) + " " + q(out);
+    const std::string refused[] = {
+        "",
+        q(avi()),
+        in_out + " " + q(dir_.file("third.avi")),
+        "--bogus " + in_out,
+        "-x " + in_out,
+        "--mode 3 " + in_out,
+        "--mode 01 " + in_out,
+        "--mode " + in_out,  // the input is taken for the value
+        "--size 720 " + in_out,
+        "--size 0x480 " + in_out,
+        "--size 720x " + in_out,
+        "--size -720x480 " + in_out,
+        "--size 720x480x3 " + in_out,
+        "--size 16385x480 " + in_out,
+    };
+    for (const std::string& args : refused) {
+        const Result r = convert(dir_, args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("usage: zivo-convert"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_FALSE(fs::exists(out)) << args;
+    }
+}
+
+TEST_F(ConvertTool, ModeAppliesToEveryVideoReader)
+{
+    const struct {
+        std::string input, mode;
+        int captures;
+    } cases[] = {
+        {avi(), "", 3},         {avi(), "--mode 0", 3}, {avi(), "--mode 1", 9},
+        {avi(), "--mode 2", 3}, {mpg(), "--mode 1", 9}, {mpg(), "--mode 2", 3},
+    };
+    for (const auto& c : cases) {
+        const Result r = convert(dir_, c.mode + " " + q(c.input) + " " + q(dir_.file("out.avi")));
+        EXPECT_EQ(r.status, 0) << c.input << " " << c.mode << "\n" << r.err;
+        const std::string totals =
+            "Total Captures = " + std::to_string(c.captures) + "\tTotal Frames = 9\n";
+        EXPECT_NE(r.out.find(totals), std::string::npos) << c.input << " " << c.mode << r.out;
+    }
+}
+
+TEST_F(ConvertTool, SizeIsTheAnimationsSize)
+{
+    const std::string out = dir_.file("small.avi");
+    const Result r = convert(dir_, "--size 320x240 " + q(avi()) + " " + q(out));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("(720, 480) - scaling video"), std::string::npos) << r.err;
+    const Decoded d = decode_file(out);
+    EXPECT_EQ(d.width, 320);
+    EXPECT_EQ(d.height, 240);
+    EXPECT_EQ(key_positions(d), (std::vector<int>{0, 3, 4}));
+}
+
+TEST_F(ConvertTool, ContainersThatAskForAGlobalHeaderWork)
+{
+    const std::string out = dir_.file("take.mkv");
+    const Result r = convert(dir_, q(avi()) + " " + q(out));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Decoded d = decode_file(out);
+    EXPECT_EQ(d.format, "matroska,webm");
+    EXPECT_EQ(d.keys.size(), 9u);
+}
+
+TEST_F(ConvertTool, OutputsItCannotWriteAreRefusedBeforeReading)
+{
+    // PNG pictures (no YUV 4:2:0 encoder opens), a sound container, and
+    // H.263 in 3GP, which has no 720x480.
+    for (const char* name : {"out.png", "out.wav", "out.3gp"}) {
+        const std::string out = dir_.file(name);
+        const Result r = convert(dir_, q(avi()) + " " + q(out));
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_FALSE(fs::exists(out)) << name;
+        EXPECT_EQ(r.out, "") << name;  // "Loading AVI..." never came
+        EXPECT_EQ(r.err.find("ZIVO Load Mode"), std::string::npos) << name;
+        EXPECT_NE(r.err.find("zivo-convert: cannot write video to '" + out + "'\n"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+TEST_F(ConvertTool, ProgressLineOnlyOnATerminal)
+{
+    const std::string out = dir_.file("out.avi");
+    const Result piped = convert(dir_, q(avi()) + " " + q(out));
+    ASSERT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, "Loading AVI...  OK.\nTotal Captures = 3\tTotal Frames = 9\n");
+    EXPECT_EQ(piped.err.find("pictures read"), std::string::npos) << piped.err;
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+
+    // Under `script` both streams go to a terminal: a line per phase, each
+    // rewritten in place and left with the final counts.
+    const std::string typescript = dir_.file("typescript");
+    ASSERT_EQ(run("script -qec \"'" + kConvert + "' " + q(avi()) + " " + q(out) + "\" '" +
+                  typescript + "' >/dev/null 2>&1"),
+              0);
+    const std::string seen = slurp(typescript);
+    EXPECT_NE(seen.find("pictures read=      9 captures kept=      3 pictures written=      0\r\n"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("pictures read=      9 captures kept=      3 pictures written=      9\r\n"),
+              std::string::npos)
+        << seen;
+}
+
+}  // namespace
