@@ -3,6 +3,8 @@
 
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
+#include "file_commands/animation_files.h"
+#include "file_commands/export_command.h"
 #include "plugins/plugin_host.h"
 
 #include <FL/Fl.H>
@@ -53,9 +55,7 @@ void ZivoCaptureUI::start(int live)
     const std::string shown = std::filesystem::absolute(take.dir, ec).string();
     box_dir->copy_label(plain_label(ec ? take.dir : shown).c_str());
     std::printf("Take %s\n", take.dir.c_str());
-    std::printf("Total Captures = %d\tTotal Frames = %d\n", imglist_getTotalFrames(list),
-                imglist_getTotalRealFrames(list));
-    std::fflush(stdout);
+    print_capture_totals(list);
 
     want_live_ = live == 1;
     btn_live->value(want_live_ ? 1 : 0);
@@ -286,6 +286,12 @@ void ZivoCaptureUI::export_take()
         show_status("Nenhuma captura para exportar.");
         return;
     }
+    // Beside the take's folder, named after it.
+    std::string name;
+    if (ask_export_name(take.dir + ".avi", name) &&
+        !export_animation(win_principal, imgv->anim_list, name))
+        show_message("A animação não pôde ser exportada para " + name +
+                     ".\nVeja as mensagens no terminal.");
 }
 
 // ---- Idle refresh and messages ------------------------------------------------------

@@ -2,7 +2,8 @@
 // std::string: a path of any length works.
 #include "player/zivo_player_ui.h"
 
-#include "player/animation_files.h"
+#include "file_commands/animation_files.h"
+#include "file_commands/export_command.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -15,18 +16,6 @@
 namespace {
 
 const char kLoadTitle[] = "Carregar arquivo...";
-const char kExportTitle[] = "Exportar animação ...";
-const char kExportPattern[] = "*.{avi,jpg,mpg}";
-
-// The chooser returns its own buffer, overwritten by the next call: copy it.
-bool choose_export_name(const std::string& start, std::string& chosen)
-{
-    const char* r = fl_file_chooser(kExportTitle, kExportPattern, start.c_str(), 0);
-    if (r == nullptr)
-        return false;
-    chosen = r;
-    return true;
-}
 
 }  // namespace
 
@@ -43,14 +32,12 @@ int file_exists(const char* name)
 
 void ZivoPlayerUI::show_wait_cursor()
 {
-    win_principal->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);
-    Fl::check();
+    ::show_wait_cursor(win_principal);
 }
 
 void ZivoPlayerUI::show_default_cursor()
 {
-    win_principal->cursor(FL_CURSOR_DEFAULT, FL_BLACK, FL_WHITE);
-    Fl::check();
+    ::show_default_cursor(win_principal);
 }
 
 void ZivoPlayerUI::load_file(char* name_arg)
@@ -122,36 +109,8 @@ void ZivoPlayerUI::cb_btn_export_i(Fl_Button*, void*)
 void ZivoPlayerUI::cb_export()
 {
     std::string name;
-    if (!choose_export_name(edt_file_name->value(), name))
-        return;
-    for (;;) {
-        const std::string ext = file_extension(name);
-        if (ext.empty()) {
-            fl_alert("Informe a extensão (formato) do arquivo.");
-            if (!choose_export_name(name, name))
-                return;
-            continue;
-        }
-        if (!is_export_extension(ext)) {
-            fl_alert("Formato de arquivo inválido\n");
-            if (!choose_export_name(name, name))
-                return;
-            continue;
-        }
-        if (file_exists(name.c_str())) {
-            const int answer = fl_choice("Arquivo já existente.\nDeseja sobrescreve-lo?",
-                                         "Cancelar", "Sim", "Não");
-            if (answer == 0)
-                return;
-            if (answer == 2) {
-                if (!choose_export_name(edt_file_name->value(), name))
-                    return;
-                continue;
-            }
-        }
-        break;
-    }
-    export_file(&name[0]);
+    if (ask_export_name(edt_file_name->value(), name))
+        export_file(&name[0]);
 }
 
 void ZivoPlayerUI::export_file(char* name_arg)
@@ -161,7 +120,5 @@ void ZivoPlayerUI::export_file(char* name_arg)
     std::string name = name_arg;
     ImgList* list = imgv->anim_list;
 
-    show_wait_cursor();
-    write_animation_file(list, name);
-    show_default_cursor();
+    export_animation(win_principal, list, name);
 }

@@ -4,7 +4,7 @@
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_output_check.h"
-#include "player/animation_files.h"
+#include "file_commands/animation_files.h"
 #include "player/convert_progress.h"
 
 #include <FL/filename.H>

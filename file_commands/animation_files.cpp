@@ -1,4 +1,4 @@
-#include "player/animation_files.h"
+#include "file_commands/animation_files.h"
 
 #include "media/jpeg_file.h"
 #include "media/video_encoder.h"

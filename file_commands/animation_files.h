@@ -1,8 +1,8 @@
 // What the load, import and export commands do with a name, without the
 // window: the reader or writer chosen by extension and the console texts.
-// The window's commands and zivo-convert share them.
-#ifndef ZIVO_PLAYER_ANIMATION_FILES_H
-#define ZIVO_PLAYER_ANIMATION_FILES_H
+// The programs' commands and zivo-convert share them.
+#ifndef ZIVO_FILE_COMMANDS_ANIMATION_FILES_H
+#define ZIVO_FILE_COMMANDS_ANIMATION_FILES_H
 
 #include "frames/imglist.h"
 

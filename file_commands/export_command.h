@@ -1,0 +1,27 @@
+// The export command's dialogs and its writing, shared by the programs with
+// a window: the name is asked for in the file chooser, refused without an
+// extension or with one the writers do not take, and an existing file is
+// written over only when the user says so.
+#ifndef ZIVO_FILE_COMMANDS_EXPORT_COMMAND_H
+#define ZIVO_FILE_COMMANDS_EXPORT_COMMAND_H
+
+#include "frames/imglist.h"
+
+#include <FL/Fl_Window.H>
+
+#include <string>
+
+// Asks for the export name. `start` is the chooser's start name, the first
+// time and again after the user declines to write over a file. False when
+// the user cancels.
+bool ask_export_name(const std::string& start, std::string& name);
+
+// Writes the animation to `name` by its extension, the window showing the
+// wait cursor meanwhile. False when the writer could not write.
+bool export_animation(Fl_Window* window, ImgList* list, const std::string& name);
+
+// The wait cursor on the window, shown at once; and the default one again.
+void show_wait_cursor(Fl_Window* window);
+void show_default_cursor(Fl_Window* window);
+
+#endif
