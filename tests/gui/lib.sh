@@ -1,4 +1,5 @@
-# Helpers for the tests that drive the real player window under Xvfb.
+# Helpers for the tests that drive the real windows (the player's, the
+# capture program's) under Xvfb.
 # Source it with the build directory as $1. Everything started here is
 # stopped on exit, whether the test passes or fails.
 
@@ -6,6 +7,7 @@ set -u
 
 BUILD_DIR=$(cd "$1" && pwd)
 PLAYER="$BUILD_DIR/zivo-player"
+CAPTURE="$BUILD_DIR/zivo-capture"
 WORK=$(mktemp -d /tmp/zivo-gui.XXXXXX)
 XVFB_PID=
 PLAYER_PID=
@@ -66,15 +68,45 @@ start_xvfb() {
 # start_player [ARG...]: runs the player with a private HOME, its output
 # unbuffered into $WORK/stdout and $WORK/stderr.
 start_player() {
+    start_program "$PLAYER" "$@"
+}
+
+# start_capture [ARG...]: the same for zivo-capture (its pid in PLAYER_PID too).
+start_capture() {
+    [ -x "$CAPTURE" ] || fail "no capture program at $CAPTURE"
+    start_program "$CAPTURE" "$@"
+}
+
+start_program() {
+    local program=$1; shift
     mkdir -p "$WORK/home"
-    (cd "$WORK" && HOME="$WORK/home" exec stdbuf -o0 -e0 "$PLAYER" "$@" \
+    (cd "$WORK" && HOME="$WORK/home" exec stdbuf -o0 -e0 "$program" "$@" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     PLAYER_PID=$!
 }
 
+# kill_program: kill -9 of the running program, as a crash would end it.
+kill_program() {
+    kill -9 "$PLAYER_PID" 2>/dev/null
+    wait "$PLAYER_PID" 2>/dev/null
+    PLAYER_PID=
+}
+
+# quadrants_source [OPTIONS]: a live source for zivo-capture --source:
+# 640x480 at 30 pictures a second, red, green, blue and yellow quadrants
+# (top left, top right, bottom left, bottom right) and a white 40x40 box
+# running along the middle (rows 220 to 259). OPTIONS go to every colour
+# source (":d=1" ends the source after a second).
+quadrants_source() {
+    local o="s=320x240:r=30${1:-}"
+    echo "lavfi:color=c=red:$o[a];color=c=lime:$o[b];color=c=blue:$o[c];color=c=yellow:$o[d];\
+color=c=white:s=40x40:r=30${1:-}[m];[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack[q];\
+[q][m]overlay=x='mod(t*300,600)':y=220"
+}
+
 # wait_player_exit SECONDS: waits for the player to end; its status in $STATUS.
 wait_player_exit() {
-    wait_for "$1" player_gone || fail "the player did not end"
+    wait_for "$1" player_gone || fail "the program did not end"
     wait "$PLAYER_PID"
     STATUS=$?
     PLAYER_PID=

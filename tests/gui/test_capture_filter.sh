@@ -1,0 +1,46 @@
+#!/bin/bash
+# zivo-capture's camera filter: a script chosen with the filter button that
+# keeps every picture for 2 frames appends captures while it is on, each
+# written into the take at once; when the script switches itself off no
+# more come.
+. "$(dirname "$0")/lib.sh" "$1"
+
+TAKE="$WORK/take"
+cat >"$WORK/keep3.lua" <<'LUA'
+local kept = 0
+function camfilter_exec(width, height)
+  kept = kept + 1
+  if kept == 3 then camfilter_off() end
+  return 2
+end
+LUA
+
+start_xvfb
+start_capture --source "$(quadrants_source)" "$TAKE"
+wait_window ZIVO-CAPTURA
+MAIN_X=$WX; MAIN_Y=$WY
+point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+
+xdotool key ctrl+f
+choose_file "Escolher filtro" "$WORK/keep3.lua"
+three_listed() {
+    [ -f "$TAKE/take.txt" ] && [ "$(wc -l <"$TAKE/take.txt")" -eq 3 ]
+}
+wait_for 60 three_listed || fail "the filter's captures are not listed"
+[ "$(cat "$TAKE/take.txt")" = "take_00001.jpg 2
+take_00002.jpg 2
+take_00003.jpg 2" ] || fail "take.txt: $(cat "$TAKE/take.txt")"
+for n in 1 2 3; do
+    [ "$(identify -format '%m %w %h' "$TAKE/take_0000$n.jpg")" = "JPEG 640 480" ] ||
+        fail "take_0000$n.jpg is not a 640x480 JPEG"
+done
+pass "a filter returning 2 appends captures, each written at once"
+
+# Off: Space captures with the duration field again, nothing more from the filter.
+xdotool key space
+wait_for 30 grep -q "^take_00004.jpg 1$" "$TAKE/take.txt" || fail "take.txt: $(cat "$TAKE/take.txt")"
+[ "$(wc -l <"$TAKE/take.txt")" -eq 4 ] || fail "the filter went on: $(cat "$TAKE/take.txt")"
+pass "switched off by the script: no more captures from it"
+xdotool key Escape
+wait_player_exit 30
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
