@@ -51,9 +51,10 @@ done
 pass "zivo_${version}_amd64.deb, depending on the programs' libraries"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' | grep -v '/$' | sort >"$WORK/files"
-expected=(/usr/bin/zivo-player /usr/bin/zivo-convert
+expected=(/usr/bin/zivo-player /usr/bin/zivo-convert /usr/bin/zivo-capture
     /usr/share/man/man1/zivo-player.1 /usr/share/man/man1/zivo-convert.1
-    /usr/share/applications/zivo-player.desktop
+    /usr/share/man/man1/zivo-capture.1
+    /usr/share/applications/zivo-player.desktop /usr/share/applications/zivo-capture.desktop
     /usr/share/zivo/manual/zivo_player_pt.html)
 for f in "$SRC"/plugins/examples/*/*.lua; do
     expected+=("/usr/share/zivo/plugins/${f#"$SRC"/plugins/examples/}")
@@ -95,6 +96,7 @@ for f in $(cat "$WORK/files"); do
     [ -f "$f" ] || fail "$f missing after the install"
 done
 [ "$(/usr/bin/zivo-convert --version)" = "zivo-convert $version" ] || fail "installed --version"
+[ "$(/usr/bin/zivo-capture --version)" = "zivo-capture $version" ] || fail "installed capture --version"
 
 mkdir "$WORK/shots"
 ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=320x240:rate=1 -frames:v 3 \
