@@ -1,0 +1,101 @@
+// The capture program's window under X, fed by a live source: camera
+// pictures drawn per second, and the time from a Space key event to the
+// capture's file on disk (with, apart, the time of writing it).
+// Usage: capture_live SOURCE SECONDS DIR  (needs DISPLAY)
+#include "capture/video_capture.h"
+#include "capture_app/take_pictures.h"
+#include "capture_app/zivo_capture_ui.h"
+
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void run_for(double seconds)
+{
+    const double end = now() + seconds;
+    while (now() < end)
+        Fl::wait(0.01);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// What the window receives when Space is pressed.
+void press_space(Fl_Window* window)
+{
+    static char space[] = " ";
+    Fl::e_keysym = ' ';
+    Fl::e_state = 0;
+    Fl::e_text = space;
+    Fl::e_length = 1;
+    Fl::handle(FL_KEYBOARD, window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: capture_live SOURCE SECONDS DIR\n");
+        return 2;
+    }
+    setenv("ZIVO_VDIG_SOURCE", argv[1], 1);
+    const double seconds = std::atof(argv[2]);
+    auto* ui = new ZivoCaptureUI();
+    if (!take_open(ui->take, argv[3]))
+        return 1;
+    if (video_open("none", 0) != 1)
+        return 1;
+    Fl_Double_Window* window = ui->make_window();
+    ui->set_language_ui();
+    ui->imgv->mode = 0;
+    ui->start(ui->imgv->initialize(video_w(), video_h()));
+    window->show();
+    capture_keys_attach(ui);
+    Fl::add_idle(capture_idle, ui);
+
+    run_for(1.0);  // settle
+    const long drawn0 = ui->imgv->live_pictures;
+    const double t0 = now();
+    run_for(seconds);
+    const double rate = (ui->imgv->live_pictures - drawn0) / (now() - t0);
+    std::printf("%dx%d: live pictures drawn per second: %.1f\n", video_w(), video_h(), rate);
+
+    std::vector<double> to_file, writing;
+    for (int i = 0; i < 20; ++i) {
+        const size_t before = ui->take.shots.size();
+        const double start = now();
+        press_space(window);
+        while (ui->take.shots.size() == before)
+            Fl::wait(0.0);
+        to_file.push_back(now() - start);
+        run_for(0.05);
+    }
+    ImgNode* last = ui->imgv->anim_list->first;
+    const std::string scratch = std::string(argv[3]) + "/bench.jpg";
+    for (int i = 0; i < 20; ++i) {
+        const double start = now();
+        write_take_picture(*last->frame, scratch);
+        writing.push_back(now() - start);
+    }
+    std::printf("Space to file: median %.1f ms; writing the picture alone: median %.1f ms\n",
+                median(to_file) * 1e3, median(writing) * 1e3);
+    std::printf("picture: %s/%s\n", argv[3], ui->take.shots.front().file.c_str());
+    return 0;
+}
