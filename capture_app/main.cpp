@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -40,8 +41,12 @@ int main(int argc, char** argv)
     capture_hooks_attach(ui);
 
     const std::string dir = options.dir.empty() ? take_default_dir() : options.dir;
-    if (!take_open(ui->take, dir)) {
-        fl_alert("Não foi possível abrir a pasta da tomada:\n%s", dir.c_str());
+    // Held before the take is read: a second program on the same folder
+    // could otherwise list or number a picture this one is writing.
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    if (!take_lock(dir) || !take_open(ui->take, dir)) {
+        fl_alert("Não foi possível abrir a pasta da tomada (veja o terminal):\n%s", dir.c_str());
         return 1;
     }
     plugin_setup(ZIVO_DATA_DIR);

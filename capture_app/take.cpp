@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <pwd.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,21 +105,6 @@ bool write_all(int fd, const std::string& text)
     return true;
 }
 
-// Renames without ever replacing `to`: 0, or the errno (EEXIST when `to`
-// is there).
-int move_no_replace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without that rename: a second link, then the first goes.
-    if (link(from.c_str(), to.c_str()) != 0)
-        return errno;
-    unlink(from.c_str());
-    return 0;
-}
-
 // The highest capture number among the files of `dir`.
 int highest_number_in(const std::string& dir)
 {
@@ -156,6 +142,37 @@ std::string take_default_dir()
         base = user && user->pw_dir ? user->pw_dir : ".";
     }
     return take_default_dir(base, std::time(nullptr));
+}
+
+int take_move_no_replace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a second link, then the first goes.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+bool take_lock(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        report_errno("Cannot open", dir);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            std::fprintf(stderr, "The take %s is open in another program\n", dir.c_str());
+        else
+            report_errno("Cannot lock", dir);
+        ::close(fd);
+        return false;
+    }
+    return true;  // the descriptor stays open: the lock lasts as long as the process
 }
 
 bool take_read(const std::string& dir, std::vector<TakeShot>& shots)
@@ -294,7 +311,7 @@ bool take_back(Take& take)
     for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
         const std::string to =
             removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = move_no_replace(take.dir + "/" + file, to);
+        err = take_move_no_replace(take.dir + "/" + file, to);
     }
     if (err != 0) {
         errno = err;

@@ -53,6 +53,15 @@ bool take_write(const std::string& dir, const std::vector<TakeShot>& shots);
 // next capture gets a number no file of DIR or DIR/removed has yet.
 bool take_open(Take& take, const std::string& dir);
 
+// Holds the take for this process until it ends, so that no second program
+// writes into it meanwhile. False, after a message, when another process
+// holds it.
+bool take_lock(const std::string& dir);
+
+// Renames without ever replacing `to`: 0, or the errno (EEXIST when `to`
+// is there).
+int take_move_no_replace(const std::string& from, const std::string& to);
+
 // Where the next capture's picture is to be written.
 std::string take_next_path(const Take& take);
 

@@ -65,8 +65,9 @@ bool write_take_picture(const zivo::Frame& frame, const std::string& path)
     const int err = errno;
     if (fd >= 0)
         ::close(fd);
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    int moved = 0;
+    if (ok && (moved = take_move_no_replace(temp, path)) != 0) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(moved));
         ok = false;
     } else if (!ok) {
         std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(),

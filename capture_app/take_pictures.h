@@ -14,8 +14,8 @@
 constexpr int kTakeQuality = 95;
 
 // Writes the frame as a JPEG at `path`: written beside it, checked whole and
-// on disk before it takes the name. False after a message on standard
-// error, with nothing left behind.
+// on disk before it takes the name, never over a file already there. False
+// after a message on standard error, with nothing left behind.
 bool write_take_picture(const zivo::Frame& frame, const std::string& path);
 
 // Appends every capture the take lists to `list`, in order and with its

@@ -2,6 +2,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture_app/take.h"
+#include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl_File_Chooser.H>
@@ -9,19 +10,15 @@
 
 namespace {
 
-const Fl_Color kPanelColour = 215;  // the player's pale yellow
-
 // Controls row: labels above it, the buttons below.
 const int kRowY = 542;
 const int kRowH = 36;
 
 Fl_Button* make_button(int x, int w, const char* label, int type = FL_NORMAL_BUTTON)
 {
-    Fl_Button* b = new Fl_Button(x, kRowY, w, kRowH);
+    Fl_Button* b = make_look_button(x, kRowY, w, kRowH);
     b->type(static_cast<uchar>(type));
-    b->box(FL_PLASTIC_UP_BOX);
     b->down_box(FL_PLASTIC_DOWN_BOX);
-    b->color(kPanelColour);
     b->selection_color(fl_darker(kPanelColour));
     b->labelsize(12);
     b->label(label);
@@ -39,10 +36,7 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
 {
     win_principal = new Fl_Double_Window(730, 615);
     Fl_Double_Window* o = win_principal;
-    o->box(FL_PLASTIC_UP_BOX);
-    o->color(kPanelColour);
-    o->labelfont(FL_COURIER_ITALIC);
-    o->labelcolor(158);
+    look_main_window(o);
     o->callback(reinterpret_cast<Fl_Callback*>(cb_win_principal), this);
 
     grp_info = new Fl_Group(4, 5, 720, 38);

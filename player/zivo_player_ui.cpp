@@ -3,6 +3,7 @@
 #include "player/help_browser.h"
 #include "player/icons.h"
 #include "player/player_window.h"
+#include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -11,23 +12,13 @@
 
 namespace {
 
-const Fl_Color kPanelColour = 215;  // pale yellow of the window and buttons
-
 // Where the install puts the manual: under the install prefix, by default
 // /usr/local/share/zivo/manual/zivo_player_pt.html.
 const char kManualPath[] = ZIVO_DATA_DIR "/manual/zivo_player_pt.html";
 
-Fl_Button* make_button(int x, int y, int w, int h)
-{
-    Fl_Button* b = new Fl_Button(x, y, w, h);
-    b->box(FL_PLASTIC_UP_BOX);
-    b->color(kPanelColour);
-    return b;
-}
-
 Fl_Button* make_transport_button(int x, const char* symbol, int key)
 {
-    Fl_Button* b = make_button(x, 550, 40, 36);
+    Fl_Button* b = make_look_button(x, 550, 40, 36);
     b->label(symbol);
     b->shortcut(key);
     return b;
@@ -44,10 +35,7 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
 {
     win_principal = new PlayerWindow(730, 595);
     Fl_Double_Window* o = win_principal;
-    o->box(FL_PLASTIC_UP_BOX);
-    o->color(kPanelColour);
-    o->labelfont(FL_COURIER_ITALIC);
-    o->labelcolor(158);
+    look_main_window(o);
     o->callback(reinterpret_cast<Fl_Callback*>(cb_win_principal), this);
 
     grp_file = new Fl_Group(4, 5, 720, 38);
@@ -60,7 +48,7 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
     edt_file_name->when(FL_WHEN_ENTER_KEY);
     edt_file_name->callback(reinterpret_cast<Fl_Callback*>(cb_edt_file_name));
 
-    btn_load = make_button(686, 9, 32, 30);
+    btn_load = make_look_button(686, 9, 32, 30);
     btn_load->image(image_filefind);
     btn_load->tooltip("Carregar");
     btn_load->shortcut(FL_CTRL + 'g');
@@ -108,30 +96,30 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
     btn_last->tooltip("Último");
     btn_last->callback(reinterpret_cast<Fl_Callback*>(cb_btn_last));
 
-    btn_manual = make_button(654, 528, 32, 30);
+    btn_manual = make_look_button(654, 528, 32, 30);
     btn_manual->image(image_help);
     btn_manual->tooltip("Ajuda");
     btn_manual->shortcut(FL_F + 1);
     btn_manual->callback(reinterpret_cast<Fl_Callback*>(cb_btn_manual));
 
-    btn_exit = make_button(692, 528, 32, 30);
+    btn_exit = make_look_button(692, 528, 32, 30);
     btn_exit->image(image_exit);
     btn_exit->tooltip("Sair");
     btn_exit->callback(reinterpret_cast<Fl_Callback*>(cb_btn_exit));
 
-    btn_export = make_button(48, 528, 32, 30);
+    btn_export = make_look_button(48, 528, 32, 30);
     btn_export->image(image_filesave);
     btn_export->tooltip("Exportar lista de imagens jpeg");
     btn_export->shortcut(FL_CTRL + 'e');
     btn_export->callback(reinterpret_cast<Fl_Callback*>(cb_btn_export));
 
-    btn_import = make_button(10, 528, 32, 30);
+    btn_import = make_look_button(10, 528, 32, 30);
     btn_import->image(image_importjpeg);
     btn_import->tooltip("Importar lista de imagens jpeg");
     btn_import->shortcut(FL_CTRL + 'm');
     btn_import->callback(reinterpret_cast<Fl_Callback*>(cb_btn_import));
 
-    btn_fullscr = make_button(616, 528, 32, 30);
+    btn_fullscr = make_look_button(616, 528, 32, 30);
     btn_fullscr->type(FL_TOGGLE_BUTTON);
     btn_fullscr->image(image_window_fullscreen);
     btn_fullscr->tooltip("Tela Cheia");

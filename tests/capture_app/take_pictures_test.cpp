@@ -63,13 +63,19 @@ std::vector<int> durations(ImgList* list)
 
 const Rgb kRed{230, 20, 20}, kGreen{20, 230, 20}, kBlue{20, 20, 230};
 
-TEST(TakePicturesTest, CapturesAreWrittenAtOnceAndComeBackWithTheirDurations)
-{
+// A new take in a scratch folder, and an empty animation.
+class TakePicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(take_open(take, dir)); }
+
     testsupport::TempDir tmp;
     const std::string dir = tmp.file("take");
     Take take;
-    ASSERT_TRUE(take_open(take, dir));
-    List list(imglist_alloc(kW, kH));
+    List list{imglist_alloc(kW, kH)};
+};
+
+TEST_F(TakePicturesTest, CapturesAreWrittenAtOnceAndComeBackWithTheirDurations)
+{
     add(list.get(), kRed, 1);
     add(list.get(), kGreen, 2);
     ASSERT_TRUE(save_new_captures(take, list.get()));
@@ -104,15 +110,11 @@ TEST(TakePicturesTest, CapturesAreWrittenAtOnceAndComeBackWithTheirDurations)
     EXPECT_EQ(again.shots.back().file, "take_00004.jpg") << "a number never used before";
 }
 
-TEST(TakePicturesTest, UnreadablePictureComesInBlack)
+TEST_F(TakePicturesTest, UnreadablePictureComesInBlack)
 {
-    testsupport::TempDir tmp;
-    Take take;
-    ASSERT_TRUE(take_open(take, tmp.path()));
-    List list(imglist_alloc(kW, kH));
     add(list.get(), kRed, 2);
     ASSERT_TRUE(save_new_captures(take, list.get()));
-    fs::resize_file(tmp.file("take_00001.jpg"), 0);
+    fs::resize_file(dir + "/take_00001.jpg", 0);
 
     List loaded(imglist_alloc(kW, kH));
     const std::string err = stderrOf([&] { load_take(loaded.get(), take); });
@@ -121,13 +123,8 @@ TEST(TakePicturesTest, UnreadablePictureComesInBlack)
     EXPECT_TRUE(looks_like(loaded->first->frame, Rgb{0, 0, 0}));
 }
 
-TEST(TakePicturesTest, CaptureThatCannotBeWrittenLeavesTheAnimation)
+TEST_F(TakePicturesTest, CaptureThatCannotBeWrittenLeavesTheAnimation)
 {
-    testsupport::TempDir tmp;
-    const std::string dir = tmp.file("take");
-    Take take;
-    ASSERT_TRUE(take_open(take, dir));
-    List list(imglist_alloc(kW, kH));
     add(list.get(), kRed, 1);
     ASSERT_TRUE(save_new_captures(take, list.get()));
     // The folder is gone (an unplugged disk, say): nothing can be written.
@@ -141,11 +138,22 @@ TEST(TakePicturesTest, CaptureThatCannotBeWrittenLeavesTheAnimation)
     EXPECT_EQ(list->current, list->first);
 
     EXPECT_TRUE(write_take_picture(*list->first->frame, tmp.file("alone.jpg")));
+    const auto size = fs::file_size(tmp.file("alone.jpg"));
+    const std::unique_ptr<zivo::Frame> blue(solid(kBlue));
+    stderrOf([&] { EXPECT_FALSE(write_take_picture(*blue, tmp.file("alone.jpg"))); });
+    EXPECT_EQ(fs::file_size(tmp.file("alone.jpg")), size) << "never written over";
     List check(imglist_alloc(kW, kH));
     std::string path = tmp.file("alone.jpg");
     insert_frame_from_jpgfile(check.get(), &path[0]);
     ASSERT_NE(check->first, nullptr);
     EXPECT_TRUE(looks_like(check->first->frame, kRed));
+}
+
+TEST_F(TakePicturesTest, OneProgramAtATimeHoldsATake)
+{
+    ASSERT_TRUE(take_lock(dir));
+    const std::string err = stderrOf([&] { EXPECT_FALSE(take_lock(dir)); });
+    EXPECT_NE(err.find("is open in another program"), std::string::npos) << err;
 }
 
 }  // namespace

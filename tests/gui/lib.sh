@@ -267,3 +267,17 @@ no_window() {
 mtime_of() {
     stat -c %y "$1"
 }
+
+# expect_take DIR LINE...: DIR/take.txt holds exactly these lines, and each
+# capture it lists is a 640x480 JPEG.
+expect_take() {
+    local dir=$1; shift
+    local want
+    want=$(printf '%s\n' "$@")
+    [ "$(cat "$dir/take.txt")" = "$want" ] || fail "take.txt: $(cat "$dir/take.txt")"
+    local line
+    for line in "$@"; do
+        [ "$(identify -format '%m %w %h' "$dir/${line% *}")" = "JPEG 640 480" ] ||
+            fail "${line% *} is not a 640x480 JPEG"
+    done
+}

@@ -70,13 +70,7 @@ xdotool key space
 wait_for 30 listed 2 || fail "the second Space did not capture"
 xdotool key plus space
 wait_for 30 listed 3 || fail "the third Space did not capture"
-[ "$(cat "$TAKE/take.txt")" = "take_00001.jpg 1
-take_00002.jpg 1
-take_00003.jpg 2" ] || fail "take.txt: $(cat "$TAKE/take.txt")"
-for n in 1 2 3; do
-    [ "$(identify -format '%m %w %h' "$TAKE/take_0000$n.jpg")" = "JPEG 640 480" ] ||
-        fail "take_0000$n.jpg is not a 640x480 JPEG"
-done
+expect_take "$TAKE" "take_00001.jpg 1" "take_00002.jpg 1" "take_00003.jpg 2"
 shows "${QUADRANTS[@]}" || fail "Space changed the view"
 pass "Space: three captures, files and take.txt, whatever has the focus"
 

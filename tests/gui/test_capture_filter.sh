@@ -27,13 +27,7 @@ three_listed() {
     [ -f "$TAKE/take.txt" ] && [ "$(wc -l <"$TAKE/take.txt")" -eq 3 ]
 }
 wait_for 60 three_listed || fail "the filter's captures are not listed"
-[ "$(cat "$TAKE/take.txt")" = "take_00001.jpg 2
-take_00002.jpg 2
-take_00003.jpg 2" ] || fail "take.txt: $(cat "$TAKE/take.txt")"
-for n in 1 2 3; do
-    [ "$(identify -format '%m %w %h' "$TAKE/take_0000$n.jpg")" = "JPEG 640 480" ] ||
-        fail "take_0000$n.jpg is not a 640x480 JPEG"
-done
+expect_take "$TAKE" "take_00001.jpg 2" "take_00002.jpg 2" "take_00003.jpg 2"
 pass "a filter returning 2 appends captures, each written at once"
 
 # Off: Space captures with the duration field again, nothing more from the filter.
