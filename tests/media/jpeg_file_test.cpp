@@ -271,12 +271,7 @@ std::string declared_size_jpeg(int width, int height, bool progressive, int comp
         cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
     if (progressive)
         jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    JSAMPROW row = line.data();
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    compress_rows(cinfo, line.data());
     std::string bytes(reinterpret_cast<char*>(buffer), size);
     std::free(buffer);
 
