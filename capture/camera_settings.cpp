@@ -1,6 +1,8 @@
 // Reading and updating the camera settings file (zivo_conf.xml).
 #include "capture/camera_engine.h"
 
+#include "capture/settings_document.h"
+
 #include <tinyxml.h>
 
 #include <charconv>
@@ -92,23 +94,6 @@ std::string setting_word(int value)
     }
 }
 
-// Writes the document and reports whether every byte reached the file:
-// TinyXML's own SaveFile misses errors that only show when the stream is
-// flushed or closed (a full disk, for instance).
-bool write_document(const TiXmlDocument& doc, const char* path)
-{
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    std::FILE* fp = std::fopen(path, "w");
-    if (!fp)
-        return false;
-    const size_t size = printer.Size();
-    bool ok = std::fwrite(printer.CStr(), 1, size, fp) == size;
-    ok = std::fflush(fp) == 0 && ok;
-    ok = std::fclose(fp) == 0 && ok;
-    return ok;
-}
-
 }  // namespace
 
 void CameraEngine::readSettings()
@@ -132,7 +117,7 @@ void CameraEngine::readSettings()
     copy_picture_fields();
 
     TiXmlDocument doc;
-    if (!configFile || !doc.LoadFile(configFile)) {
+    if (!configFile || !load_settings_document(doc, configFile)) {
         report(kLoadError, configFile);
         return;
     }
@@ -186,7 +171,7 @@ void CameraEngine::saveSettings()
 
     // Only an existing file is updated; a missing one is never created.
     TiXmlDocument doc;
-    if (!configFile || !doc.LoadFile(configFile)) {
+    if (!configFile || !load_settings_document(doc, configFile)) {
         report(kLoadError, configFile);
         return;
     }
@@ -202,6 +187,6 @@ void CameraEngine::saveSettings()
             settings->SetAttribute("brightness", setting_word(config.brightness).c_str());
     }
 
-    if (!write_document(doc, configFile))
+    if (!save_settings_document(doc, configFile))
         report(kSaveError, configFile);
 }

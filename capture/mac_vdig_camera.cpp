@@ -57,6 +57,10 @@ MacVdigCamera::~MacVdigCamera()
 bool MacVdigCamera::findCamera()
 {
     std::lock_guard<std::mutex> lock(recordLock);
+    // Finding again starts over: what the first find (and init) made is
+    // released, not lost.
+    releaseDevice();
+    cameraId = -1;
     vdg = vdgNew();
     if (!vdg) {
         std::fputs("vdgNew err\n", stderr);
@@ -79,6 +83,9 @@ bool MacVdigCamera::initCamera()
     std::lock_guard<std::mutex> lock(recordLock);
     if (!vdg)
         return false;
+    // The running decompression writes into the offscreen that is about to
+    // be replaced: grabbing stops first (startCamera starts it again).
+    stopGrabbing();
     readSettings();
 
     int err = config.device == CAMERA_VALUE_AUTO ? vdgRequestSettings(vdg)
@@ -202,6 +209,21 @@ bool MacVdigCamera::resetCamera()
 bool MacVdigCamera::closeCamera()
 {
     std::lock_guard<std::mutex> lock(recordLock);
+    releaseDevice();
+    return true;
+}
+
+void MacVdigCamera::stopGrabbing()
+{
+    if (vdg && vdgIsGrabbing(vdg)) {
+        running = false;
+        vdgStopGrabbing(vdg);
+    }
+}
+
+void MacVdigCamera::releaseDevice()
+{
+    stopGrabbing();
     if (offscreen) {
         disposeOffscreenGWorld(offscreen);
         offscreen = nullptr;
@@ -216,7 +238,6 @@ bool MacVdigCamera::closeCamera()
         vdgDelete(vdg);
         vdg = nullptr;
     }
-    return true;
 }
 
 bool MacVdigCamera::stillRunning()

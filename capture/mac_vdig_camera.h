@@ -45,6 +45,12 @@ public:
     PauseFunction pollPause;
 
 private:
+    // With recordLock held: stops a grabbing digitizer (running turns false).
+    void stopGrabbing();
+    // With recordLock held: stops grabbing and releases the offscreen, the
+    // image description and the record.
+    void releaseDevice();
+
     // getFrame runs on the capture thread while stop, the settings dialog
     // and close come from the opening thread: they never share the record.
     std::mutex recordLock;

@@ -6,21 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A JPEG file is whole when it starts with SOI and ends with EOI.
-bool whole_jpeg(int fd)
-{
-    struct stat st = {};
-    if (fstat(fd, &st) != 0 || st.st_size < 4)
-        return false;
-    unsigned char head[2] = {0, 0}, tail[2] = {0, 0};
-    return pread(fd, head, 2, 0) == 2 && pread(fd, tail, 2, st.st_size - 2) == 2 &&
-           head[0] == 0xFF && head[1] == 0xD8 && tail[0] == 0xFF && tail[1] == 0xD9;
-}
 
 std::string folder_of(const std::string& path)
 {
@@ -58,22 +46,14 @@ bool write_take_picture(const zivo::Frame& frame, const std::string& path)
     const std::string dir = folder_of(path);
     // Hidden and not ending in .jpg: neither a take nor an import sees it.
     const std::string temp = dir + "/." + name_of(path) + "." + std::to_string(getpid()) + ".tmp";
-    write_JPEG_file(reinterpret_cast<char*>(frame.GetData()), frame.GetWidth(), frame.GetHeight(),
-                    temp.c_str(), kTakeQuality);
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && whole_jpeg(fd) && fsync(fd) == 0;
-    const int err = errno;
-    if (fd >= 0)
-        ::close(fd);
-    int moved = 0;
-    if (ok && (moved = take_move_no_replace(temp, path)) != 0) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(moved));
-        ok = false;
-    } else if (!ok) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(),
-                     err != 0 ? std::strerror(err) : "the picture is incomplete");
+    // Complete and on disk, or not there at all.
+    if (!write_JPEG_file(reinterpret_cast<char*>(frame.GetData()), frame.GetWidth(),
+                         frame.GetHeight(), temp.c_str(), kTakeQuality)) {
+        std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+        return false;
     }
-    if (!ok) {
+    if (const int err = take_move_no_replace(temp, path)) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(err));
         ::unlink(temp.c_str());
         return false;
     }

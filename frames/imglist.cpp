@@ -2,7 +2,27 @@
 
 #include "frames/memory.h"
 
+#include <limits>
+
 namespace {
+
+// Running sums of durations and times saturate at the ends of int32 instead
+// of overflowing: a duration near INT_MAX is kept as it is, and every sum
+// that fits is exact.
+int32_t saturate(int64_t v)
+{
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
+}
+
+int32_t plus(int32_t sum, int64_t amount) { return saturate(sum + amount); }
+
+// Hundredths of a second the node stays on screen.
+int64_t node_time(const ImgNode* node)
+{
+    return static_cast<int64_t>(node->duration) * node->frame_time;
+}
 
 // Applies the numbering rule from `node` to the end, taking the running
 // counters from its predecessor, whose numbers are already right. Appending
@@ -14,14 +34,14 @@ void renumber_from(ImgNode* node)
     int32_t n = 1, r = 1, t = 0;
     if (node->prev != nullptr) {
         n = node->prev->fnum + 1;
-        r = node->prev->real_fnum + node->prev->duration;
+        r = plus(node->prev->real_fnum, node->prev->duration);
         t = node->prev->end_time;
     }
     for (; node != nullptr; node = node->next) {
         node->fnum = n++;
         node->real_fnum = r;
-        r += node->duration;
-        t += node->duration * node->frame_time;
+        r = plus(r, node->duration);
+        t = plus(t, node_time(node));
         node->end_time = t;
     }
 }
@@ -85,7 +105,7 @@ void imglist_insert(ImgList* list, ImgNode* node)
     }
     list->current = node;
     list->total_frames += 1;
-    list->total_real_frames += node->duration;
+    list->total_real_frames = plus(list->total_real_frames, node->duration);
     renumber_from(node);
 }
 
@@ -110,7 +130,7 @@ void imglist_insert(ImgList* dest, ImgList* source, bool reverse)
         first_copy = false;
         dest->current = copy;
         dest->total_frames += 1;
-        dest->total_real_frames += copy->duration;
+        dest->total_real_frames = plus(dest->total_real_frames, copy->duration);
     }
 
     source->current = saved_source;
@@ -123,8 +143,9 @@ ImgNode* imglist_step(ImgList* list, int count)
 {
     if (list->current == nullptr || count == 0)
         return list->current;
-    int steps = count > 0 ? count : -count;
-    for (int i = 0; i < steps; ++i) {
+    // In 64 bits: the count may be INT_MIN.
+    const int64_t steps = count > 0 ? int64_t(count) : -int64_t(count);
+    for (int64_t i = 0; i < steps; ++i) {
         ImgNode* next = count > 0 ? list->current->next : list->current->prev;
         if (next == nullptr)
             return nullptr;
@@ -199,12 +220,13 @@ void imglist_setFrameDuration(ImgList* list, int from, int to, int duration)
     int32_t r = 1, t = 0;
     for (ImgNode* node = list->first; node != nullptr; node = node->next) {
         if (node->fnum >= from && node->fnum <= to) {
-            list->total_real_frames += duration - node->duration;
+            list->total_real_frames =
+                plus(list->total_real_frames, int64_t(duration) - node->duration);
             node->duration = duration;
         }
         node->real_fnum = r;
-        r += node->duration;
-        t += node->duration * node->frame_time;
+        r = plus(r, node->duration);
+        t = plus(t, node_time(node));
         node->end_time = t;
     }
 }
@@ -243,7 +265,7 @@ void imglist_removeInRange(ImgList* list, int from, int to)
         ImgNode* next = node->next;
         if (pos < from) {
             n = node->fnum + 1;
-            r = node->real_fnum + node->duration;
+            r = plus(node->real_fnum, node->duration);
             t = node->end_time;
         } else if (pos <= to) {
             if (node->prev != nullptr)
@@ -253,7 +275,7 @@ void imglist_removeInRange(ImgList* list, int from, int to)
             if (node->next != nullptr)
                 node->next->prev = node->prev;
             list->total_frames -= 1;
-            list->total_real_frames -= node->duration;
+            list->total_real_frames = plus(list->total_real_frames, -int64_t(node->duration));
             if (list->current == node)
                 list->current = nullptr;
             if (next == nullptr)
@@ -262,8 +284,8 @@ void imglist_removeInRange(ImgList* list, int from, int to)
         } else {
             node->fnum = n++;
             node->real_fnum = r;
-            r += node->duration;
-            t += node->duration * node->frame_time;
+            r = plus(r, node->duration);
+            t = plus(t, node_time(node));
             node->end_time = t;
             if (list->current == nullptr)
                 list->current = node;

@@ -2,6 +2,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long long kMemoryMargin = 256LL << 20;
+
+long long meminfo_available()
+{
+    std::FILE* f = std::fopen("/proc/meminfo", "r");
+    if (f == nullptr)
+        return -1;
+    long long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "MemAvailable:", 13) == 0) {
+            kib = std::strtoll(line + 13, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kib < 0 ? -1 : kib * 1024;
+}
+
+long long (*memory_probe)() = meminfo_available;
+
+}  // namespace
 
 void error(const char* message)
 {
@@ -26,4 +52,20 @@ void* emalloc(int size)
 void efree(void* ptr)
 {
     std::free(ptr);
+}
+
+long long memory_available()
+{
+    return memory_probe();
+}
+
+bool memory_allows(long long bytes)
+{
+    const long long available = memory_available();
+    return available < 0 || available - bytes >= kMemoryMargin;
+}
+
+void memory_set_probe(long long (*probe)())
+{
+    memory_probe = probe != nullptr ? probe : meminfo_available;
 }

@@ -1,10 +1,12 @@
 #include "media/jpeg_file.h"
 
 #include "frames/memory.h"
+#include "files/file_replacement.h"
 #include "media/jpeg_error.h"
 #include "hooks/host_hooks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -18,6 +20,7 @@ struct JpegReader {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
     FILE* file;
+    const char* path;
     unsigned char* result;  // W*H*3, the caller's
     unsigned char* line;    // one decoded scanline when it cannot go straight into `result`
     int width;
@@ -29,6 +32,37 @@ struct JpegWriter {
     JpegErrorManager err;
     FILE* file;
 };
+
+// Pictures beyond these are refused before the library allocates anything
+// for them: a file of a few hundred bytes can declare 65500 x 65500. No
+// animation can use such a picture, while real photographs stay well below.
+constexpr unsigned long long kMaxPixels = 1ULL << 28;
+// A progressive (multi-scan) picture is kept whole as DCT coefficients until
+// its last scan: the library's largest allocation.
+constexpr unsigned long long kMaxCoefficientBytes = 1ULL << 30;
+
+unsigned long long coefficient_bytes(const jpeg_decompress_struct* cinfo)
+{
+    unsigned long long total = 0;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& comp = cinfo->comp_info[i];
+        const unsigned long long h = comp.h_samp_factor, v = comp.v_samp_factor;
+        const unsigned long long cols = (comp.width_in_blocks + h - 1) / h * h;
+        const unsigned long long rows = (comp.height_in_blocks + v - 1) / v * v;
+        total += cols * rows * sizeof(JBLOCK);
+    }
+    return total;
+}
+
+bool size_is_usable(const jpeg_decompress_struct* cinfo)
+{
+    const unsigned long long pixels =
+        static_cast<unsigned long long>(cinfo->image_width) * cinfo->image_height;
+    if (pixels > kMaxPixels)
+        return false;
+    return !jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(cinfo)) ||
+           coefficient_bytes(cinfo) <= kMaxCoefficientBytes;
+}
 
 // Smallest of 1, 2, 4 that brings the picture within the target; else 8.
 int scale_denominator(int iw, int ih, int width, int height)
@@ -91,8 +125,16 @@ bool decode(JpegReader* r)
 
     jpeg_decompress_struct* cinfo = &r->cinfo;
     jpeg_create_decompress(cinfo);
+    // A second line of defence for what the size check below misses: the
+    // library gives up (it has no backing store) instead of growing further.
+    cinfo->mem->max_memory_to_use = static_cast<long>(2 * kMaxCoefficientBytes);
     jpeg_stdio_src(cinfo, r->file);
     jpeg_read_header(cinfo, TRUE);
+    if (!size_is_usable(cinfo)) {
+        std::fprintf(stderr, "read_JPEG_file: %s: picture of %ux%u pixels is too large\n",
+                     r->path, cinfo->image_width, cinfo->image_height);
+        return false;
+    }
 
     const int d = scale_denominator(static_cast<int>(cinfo->image_width),
                                     static_cast<int>(cinfo->image_height), r->width, r->height);
@@ -180,14 +222,12 @@ bool encode(JpegWriter* w, const unsigned char* data, int width, int height, int
 
 }  // namespace
 
-bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
+bool read_JPEG_stream(std::FILE* file, const char* path, unsigned char* rgb, int width,
+                      int height)
 {
     JpegReader r{};
-    r.file = std::fopen(path, "rb");
-    if (r.file == nullptr) {
-        std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
-        return false;
-    }
+    r.file = file;
+    r.path = path;
     r.result = rgb;
     r.width = width;
     r.height = height;
@@ -196,8 +236,19 @@ bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
     const bool ok = decode(&r);
 
     jpeg_destroy_decompress(&r.cinfo);
-    std::fclose(r.file);
     std::free(r.line);
+    return ok;
+}
+
+bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
+        return false;
+    }
+    const bool ok = read_JPEG_stream(file, path, rgb, width, height);
+    std::fclose(file);
     return ok;
 }
 
@@ -212,20 +263,29 @@ unsigned char* read_JPEG_file(const char* path, int width, int height)
     return nullptr;
 }
 
-void write_JPEG_file(char* data, int width, int height, const char* path, int quality)
+bool write_JPEG_file(char* data, int width, int height, const char* path, int quality)
 {
+    // An existing file of that name is replaced only by a complete picture.
+    FileReplacement out(path);
     JpegWriter w{};
-    w.file = std::fopen(path, "wb");
+    w.file = out.open() ? out.stream() : nullptr;
     if (w.file == nullptr) {
         std::fprintf(stderr, "can't open %s\n", path);
-        return;
+        return false;
     }
     w.cinfo.err = jpeg_error_setup(&w.err, "write_JPEG_file", path);
 
-    encode(&w, reinterpret_cast<const unsigned char*>(data), width, height, quality);
+    const bool encoded =
+        encode(&w, reinterpret_cast<const unsigned char*>(data), width, height, quality);
 
     jpeg_destroy_compress(&w.cinfo);
-    std::fclose(w.file);
+    if (!encoded)
+        return false;  // already reported; `out` removes the partial file
+    if (!out.commit()) {
+        std::fprintf(stderr, "write_JPEG_file: %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 void insert_frame_from_jpgfile(ImgList* list, char* path)

@@ -5,6 +5,8 @@
 
 #include "frames/imglist.h"
 
+#include <cstdio>
+
 // A malloc'ed W*H*3 buffer (release with free), or null when the file cannot
 // be read.
 unsigned char* read_JPEG_file(const char* path, int width, int height);
@@ -12,7 +14,16 @@ unsigned char* read_JPEG_file(const char* path, int width, int height);
 // frame's raster. False when the file cannot be read (already reported);
 // the buffer may then hold part of a picture.
 bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height);
-void write_JPEG_file(char* data, int width, int height, const char* path, int quality);
+// The same from a file already open for reading (left open); `path` names it
+// in messages. Pictures larger than any animation can use (more than 2^28
+// pixels, or a progressive picture needing more than 1 GiB of coefficients)
+// are refused with a message.
+bool read_JPEG_stream(std::FILE* file, const char* path, unsigned char* rgb, int width,
+                      int height);
+// Writes the picture as `path`; false when it could not be written
+// completely (reported on stderr), and an existing file of that name is
+// then left as it was.
+bool write_JPEG_file(char* data, int width, int height, const char* path, int quality);
 
 void insert_frame_from_jpgfile(ImgList* list, char* path);
 void insert_frame_from_imagefile(ImgList* list, char* path);

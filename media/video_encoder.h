@@ -9,7 +9,8 @@
 
 class VideoEncoder {
 public:
-    // Numbered JPEG lists.
+    // Numbered JPEG lists. jpg_write gives 1, or 0 when a file could not be
+    // written (the export stops there).
     int jpg_read(ImgList* list, const char* dir, int mode);
     int jpg_write(ImgList* list, const char* base, int quality);
 

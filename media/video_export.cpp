@@ -2,6 +2,7 @@
 // per second, the first copy an intra picture, in the container the file
 // name asks for.
 #include "media/ffmpeg_guards.h"
+#include "files/file_replacement.h"
 #include "media/media_progress.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
@@ -9,7 +10,11 @@
 #include "media/video_output_check.h"
 #include "hooks/host_hooks.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +35,14 @@ struct Output {
         }
     }
 };
+
+// An existing file must open for writing (appending changes nothing); a new
+// one is made by the export itself.
+bool target_writable(const char* path)
+{
+    struct stat st {};
+    return stat(path, &st) != 0 || test_file(path, "a+");
+}
 
 bool write_captures(Output& out, ImgList* list)
 {
@@ -63,7 +76,11 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
         ui_message(kCannotWrite);
         return false;
     }
-    if (!test_file(path, "a+")) {
+    // The new file is written beside the target and replaces it only when
+    // complete: a failure part way leaves an existing file as it was.
+    FileReplacement file(path);
+    const bool own_file = fmt == nullptr || !(fmt->flags & AVFMT_NOFILE);
+    if (!target_writable(path) || (own_file && !file.open())) {
         ui_message(kCannotWrite);
         return false;
     }
@@ -92,8 +109,9 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
     // After the encoder is open, so that the stream shows its real settings.
     av_dump_format(out.oc, 0, path, 1);
 
-    if (!(fmt->flags & AVFMT_NOFILE)) {
-        err = avio_open(&out.oc->pb, path, AVIO_FLAG_WRITE);
+    if (own_file) {
+        // "file:" keeps a ':' in the name from reading as a protocol.
+        err = avio_open(&out.oc->pb, ("file:" + file.path()).c_str(), AVIO_FLAG_WRITE);
         if (err < 0) {
             std::fprintf(stderr, "Could not open '%s'\n", path);
             ffmpeg::report("", err);
@@ -108,9 +126,18 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
     if (!write_captures(out, list))
         return false;
     err = av_write_trailer(out.oc);
+    if (err == 0 && own_file)
+        err = out.oc->pb->error;
     if (err < 0) {
         ffmpeg::report("Error while writing video frame\n", err);
         return false;
+    }
+    if (own_file) {
+        avio_closep(&out.oc->pb);
+        if (!file.commit()) {
+            std::fprintf(stderr, "Could not write '%s': %s\n", path, std::strerror(errno));
+            return false;
+        }
     }
     return true;
 }

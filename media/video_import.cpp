@@ -1,5 +1,6 @@
 // Video import: decodes the first video stream of a file and rebuilds the
 // captures of a stop-motion animation from runs of pictures.
+#include "frames/memory.h"
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
 #include "media/media_progress.h"
@@ -36,6 +37,7 @@ private:
     bool convert(const AVFrame* picture, unsigned char* rgb);
     void take(const AVFrame* picture);
     void flush_pending();
+    bool room_for_capture();
 
     VideoEncoder& enc_;
     ImgList* list_;
@@ -49,6 +51,8 @@ private:
     std::unique_ptr<zivo::Frame> pending_;  // first picture of the current run
     int run_ = 0;
     std::unique_ptr<zivo::Frame> scratch_;  // comparison picture, mode 2
+    int kept_ = 0;       // captures inserted
+    bool full_ = false;  // memory ran short: the import stopped
 };
 
 bool Importer::open(const char* path)
@@ -124,19 +128,40 @@ void Importer::flush_pending()
     if (pending_) {
         imglist_insert(list_, imgnode_alloc(pending_.release(), kFrameTime, run_));
         run_ = 0;
+        kept_ += 1;
         media_progress_capture_kept();
     }
+}
+
+// A file of a few hundred kilobytes can hold thousands of key frames, each a
+// capture of its own: a new capture is kept only while memory allows it.
+// Otherwise the import stops with what it has, which stays usable.
+bool Importer::room_for_capture()
+{
+    const long long bytes = 3LL * list_->width * list_->height;
+    if (memory_allows(bytes))
+        return true;
+    flush_pending();
+    full_ = true;
+    std::fprintf(stderr,
+                 "Video import stopped: not enough memory for more captures (%d captures kept)\n",
+                 kept_);
+    return false;
 }
 
 // One decoded picture is one real frame: it lengthens the pending capture or
 // starts a new one.
 void Importer::take(const AVFrame* picture)
 {
+    if (full_)
+        return;
     media_progress_picture_read();
     const int w = list_->width, h = list_->height;
     unsigned char* kept = pending_ ? pending_->GetData() : nullptr;
     unsigned char* fresh = nullptr;
     if (mode_ == 2 && kept != nullptr) {
+        if (!scratch_ && !room_for_capture())
+            return;
         if (!scratch_)
             scratch_ = new_frame(w, h);
         if (!convert(picture, scratch_->GetData()))
@@ -149,6 +174,8 @@ void Importer::take(const AVFrame* picture)
         run_ += 1;
         return;
     }
+    if (fresh == nullptr && !room_for_capture())
+        return;
     flush_pending();
     if (fresh != nullptr) {
         pending_ = std::move(scratch_);
@@ -210,16 +237,18 @@ void Importer::run(const char* path)
     ffmpeg::Packet pkt(av_packet_alloc());
     if (!pkt)
         return;
-    int err;
-    while ((err = av_read_frame(input_.get(), pkt.get())) >= 0) {
+    int err = 0;
+    while (!full_ && (err = av_read_frame(input_.get(), pkt.get())) >= 0) {
         if (pkt->stream_index == stream_)
             decode(pkt.get());
         av_packet_unref(pkt.get());
     }
+    if (full_)
+        return;
     if (err != AVERROR_EOF)
         ffmpeg::report("Error while reading the file\n", err);
     // Pictures the decoder still holds are real frames too.
-    while (decode(nullptr)) {
+    while (!full_ && decode(nullptr)) {
     }
     flush_pending();
 }

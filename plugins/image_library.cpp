@@ -37,8 +37,21 @@ int opt_slot_arg(lua_State* L, int index, lua_Number fallback)
 
 int setimage(Image* img, int slot)
 {
-    if (slot >= 0 && slot < n_images)
-        image[slot] = img;
+    if (slot == 0) {
+        image[0] = img;
+        return 0;
+    }
+    // Slots 1 and up own their rasters: the table takes `img` over and frees
+    // the raster it replaces. A raster the table already holds is refused
+    // (it would be freed twice), and so is an empty one (only slot 0 can be
+    // empty).
+    if (!valid_slot(slot) || img == nullptr)
+        return 0;
+    for (int s = 0; s < n_images; ++s)
+        if (image[s] == img)
+            return 0;
+    img_free(image[slot]);
+    image[slot] = img;
     return 0;
 }
 

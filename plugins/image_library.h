@@ -8,7 +8,9 @@
 
 struct lua_State;
 
-// Slot `slot` refers to `img` when slot < n_images; returns 0.
+// Slot `slot` refers to `img` when slot < n_images; returns 0. Slot 0 only
+// borrows the raster; a slot from 1 up takes it over (the table frees it)
+// and frees the raster it held, unless `img` is null or already in a slot.
 int setimage(Image* img, int slot);
 
 // Script functions (Lua calling convention), registered by the plugin host.

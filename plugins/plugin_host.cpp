@@ -150,7 +150,9 @@ int load_plugin(const char* path)
     if (path == nullptr || !test_file(path, "r"))
         return plugin_error("Lua Load error:", "filename");
     LuaStackRestore restore(L, lua_gettop(L));
-    if (luaL_loadfilex(L, path, nullptr) != LUA_OK)
+    // Source text only: Lua does not verify precompiled chunks, and a
+    // damaged or hostile one crashes the interpreter.
+    if (luaL_loadfilex(L, path, "t") != LUA_OK)
         return report_lua_error("Lua Parse:");
     // Running the chunk defines the script's functions.
     if (lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr) != LUA_OK)
@@ -189,9 +191,23 @@ int docall(const char* name, int nargs)
 
 namespace {
 
+// Slot 0 holds the caller's raster for the length of one filter call only:
+// the caller may free the frame as soon as the call returns, and script code
+// run later (a close function, a script's top level) must not reach it.
+class CurrentFrameSlot {
+public:
+    explicit CurrentFrameSlot(zivo::Frame* frame)
+    {
+        setimage(frame != nullptr ? frame->GetImage() : nullptr, 0);
+    }
+    ~CurrentFrameSlot() { setimage(nullptr, 0); }
+    CurrentFrameSlot(const CurrentFrameSlot&) = delete;
+    CurrentFrameSlot& operator=(const CurrentFrameSlot&) = delete;
+};
+
 int call_with_frame(const char* name, zivo::Frame* frame, int n, bool n_first)
 {
-    setimage(frame != nullptr ? frame->GetImage() : nullptr, 0);
+    CurrentFrameSlot slot(frame);
     if (L == nullptr)
         return no_state_result();
     const int width = frame != nullptr ? frame->GetWidth() : 0;
@@ -211,7 +227,7 @@ int camfilter_init(zivo::Frame* frame, int n) { return call_with_frame("camfilte
 
 int camfilter_exec(zivo::Frame* frame)
 {
-    setimage(frame != nullptr ? frame->GetImage() : nullptr, 0);
+    CurrentFrameSlot slot(frame);
     if (L == nullptr)
         return no_state_result();
     lua_pushinteger(L, frame != nullptr ? frame->GetWidth() : 0);

@@ -29,9 +29,9 @@ int load_plugin(const char* path);
 int plugin_error(const char* what, const char* detail);
 
 // Filter entry points: slot 0 of the image table becomes the frame's raster,
-// then the script function of the same name runs. Result: the script's
-// number truncated toward zero, 0 when it has no such function, -1 after a
-// runtime error report.
+// then the script function of the same name runs; slot 0 is empty again
+// when the call returns. Result: the script's number truncated toward zero,
+// 0 when it has no such function, -1 after a runtime error report.
 int camfilter_init(zivo::Frame* frame, int n);
 int camfilter_exec(zivo::Frame* frame);
 int camfilter_close();

@@ -16,6 +16,9 @@ packages=(
 if [ "${ZIVO_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(hyperfine time)
 fi
+if [ "${ZIVO_FUZZ_TOOLS:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

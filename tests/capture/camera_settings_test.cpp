@@ -2,6 +2,11 @@
 // camera's picture settings are written back into an existing file.
 #include "capture/camera_engine.h"
 #include "capture/file_camera.h"
+#include "capture/settings_document.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/guarded_text.h"
+
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -315,23 +320,72 @@ TEST_F(SettingsFile, NoneMeansTheFileInTheWorkingDirectory)
     EXPECT_NE(text.find("height=\"480\""), std::string::npos) << text;
 }
 
-TEST_F(SettingsFile, AFailedWriteIsReported)
+// A write that fails part way (at a file size limit, as on a full disk) is
+// reported and keeps the old file byte for byte, with no temporary file
+// left: every setting survives to the next start.
+TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile)
 {
-    // A file size limit makes the write fail once the buffered text is flushed.
-    std::string path = write("limited.xml",
-        "<zivo><camera id=\"1\"><image width=\"max\" height=\"max\" fps=\"max\"/></camera></zivo>");
+    const std::string old_text = "<zivo><camera id=\"1\"><!--" + std::string(2000, '-') +
+        "--><image width=\"max\" height=\"max\" fps=\"max\"/></camera></zivo>";
+    std::string path = write("limited.xml", old_text);
     FileCamera cam(path.c_str());
+    cam.frameWidth = 720;
     fflush(stdout);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStdout();  // its own file fills only once the limit is gone
-    cam.saveSettings();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    testing::internal::CaptureStdout();
+    {
+        testsupport::FileSizeLimit limit(512);  // room for the message, not the file
+        cam.saveSettings();
+        fflush(stdout);
+    }
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Error saving camera configuration file: " + path + "\n");
+    EXPECT_EQ(slurp(path), old_text);
+    EXPECT_EQ(testsupport::entries_of(dir_), std::vector<std::string>{"limited.xml"});
+
+    EXPECT_EQ(save(cam), "");
+    EXPECT_NE(slurp(path).find("width=\"720\""), std::string::npos);
+    EXPECT_EQ(testsupport::entries_of(dir_), std::vector<std::string>{"limited.xml"});
+}
+
+// TinyXML 2.6.2 reads past the end of a text that ends inside a UTF-8
+// sequence. Our reader hands it padded text: with the text ending right
+// before an inaccessible page, any read beyond the padding would fault.
+TEST_F(SettingsFile, TextEndingInsideAUtf8SequenceIsReadSafely)
+{
+    const std::string endings[] = {"\xde", "\xe2\x82", "\xf0\x9f\x98", "\xf4"};
+    for (const std::string& ending : endings) {
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<zivo>" + ending;
+        testsupport::GuardedText padded(text + std::string(kSettingsTextPadding, '\0'));
+        ASSERT_NE(padded.data(), nullptr);
+        TiXmlDocument doc;
+        EXPECT_FALSE(parse_settings_text(doc, padded.data()));
+
+        const std::string path = write("cut.xml", text);
+        FileCamera cam(path.c_str());
+        EXPECT_EQ(read(cam), "Error loading camera configuration file: " + path + "\n");
+    }
+}
+
+// Read by our own code, a file gives the same document as TinyXML's own
+// loading gave: line ends made "\n", the text cut at a NUL byte.
+TEST_F(SettingsFile, OurReaderGivesTheDocumentTinyXmlsLoaderGave)
+{
+    const std::string texts[] = {
+        "<zivo>\r\n<camera id=\"3\"\r\n/>\r\n</zivo>\r\n",
+        "<zivo>\r<camera\rid=\"3\"/>\r\r</zivo>",
+        "<zivo><camera id=\"4\"/></zivo>" + std::string(1, '\0') + "<junk",
+        "\xef\xbb\xbf<zivo><camera><image width=\"  12\r\n\"/></camera></zivo>",
+        "<zivo><camera id=\"&#x41;&amp;\"/>text \xc3\xa9\r\n</zivo>",
+    };
+    for (const std::string& text : texts) {
+        const std::string path = write("same.xml", text);
+        TiXmlDocument theirs, ours;
+        const bool theirs_ok = theirs.LoadFile(path.c_str());
+        EXPECT_EQ(load_settings_document(ours, path.c_str()), theirs_ok) << text;
+        TiXmlPrinter a, b;
+        theirs.Accept(&a);
+        ours.Accept(&b);
+        EXPECT_EQ(std::string(b.CStr()), std::string(a.CStr())) << text;
+    }
 }

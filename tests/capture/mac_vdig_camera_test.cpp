@@ -154,6 +154,51 @@ TEST_F(MacVdigCameraTest, NoGrabberMeansNoCameraAndCloseReleasesTheRecord)
     EXPECT_EQ(camera->vdg, nullptr);
 }
 
+// A second find starts over: the first record, and what init made with it,
+// is released (grabbing stopped first) instead of leaking.
+TEST_F(MacVdigCameraTest, FindingAgainReleasesTheFirstRecord)
+{
+    MacVdigCamera* camera = newCamera();
+    ASSERT_TRUE(camera->findCamera());
+    const int instances = qtstandin::observe().openInstances;
+    ASSERT_TRUE(camera->findCamera());
+    EXPECT_EQ(qtstandin::observe().openInstances, instances);
+
+    qtstandin::setUnpaced(true);
+    ASSERT_TRUE(camera->initCamera());
+    ASSERT_TRUE(camera->startCamera());
+    ASSERT_NE(nextPicture(camera), nullptr);
+    EXPECT_EQ(stderrOf([&] { EXPECT_TRUE(camera->findCamera()); }), "");
+    EXPECT_FALSE(camera->stillRunning());
+    const qtstandin::Observations o = qtstandin::observe();
+    EXPECT_EQ(o.openInstances, instances);
+    EXPECT_EQ(o.openWorlds, 0);
+    EXPECT_EQ(o.openSequences, 0);
+    EXPECT_EQ(camera->offscreen, nullptr);
+}
+
+// Configuring a grabbing camera replaces the offscreen the decompression
+// writes into: grabbing stops first, and a start grabs into the new one.
+TEST_F(MacVdigCameraTest, InitOnAGrabbingCameraStopsItFirst)
+{
+    MacVdigCamera* camera = readyCamera();
+    ASSERT_TRUE(camera->startCamera());
+    ASSERT_NE(nextPicture(camera), nullptr);
+
+    writeCrop("320", "240", "0", "0");
+    EXPECT_EQ(stderrOf([&] { EXPECT_TRUE(camera->initCamera()); }), "");
+    EXPECT_FALSE(camera->stillRunning());
+    EXPECT_EQ(qtstandin::observe().openSequences, 0);
+    EXPECT_EQ(qtstandin::observe().openWorlds, 1);
+    EXPECT_EQ(camera->getFrame(), nullptr) << "nothing is decompressed while stopped";
+
+    ASSERT_TRUE(camera->startCamera());
+    const unsigned char* picture = nextPicture(camera);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(camera->frameWidth, 320);
+    EXPECT_EQ(picture, camera->frameBuffer);
+}
+
 // ---- Configuring ------------------------------------------------------------
 
 struct CropCase {

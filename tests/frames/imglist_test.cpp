@@ -136,6 +136,45 @@ TEST(ImgList, StepStopsAtTheEnds)
     EXPECT_EQ(imglist_isempty(empty), 1);
 }
 
+// Extreme counts and durations give results at the ends of the int32 range
+// instead of overflowing (the sanitizer build makes any overflow fatal).
+TEST(ImgList, ExtremeValuesSaturateInsteadOfOverflowing)
+{
+    const int32_t big = INT32_MAX, small = INT32_MIN;
+    ImgList* list = make_list("abc");
+    ListGuard g{list};
+    EXPECT_EQ(imglist_step(list, small), nullptr);
+    EXPECT_EQ(current_tag(list), 'a');
+    EXPECT_EQ(imglist_step(list, big), nullptr);
+    EXPECT_EQ(current_tag(list), 'c');
+
+    imglist_setFrameDuration(list, 1, 1, big);
+    EXPECT_EQ(list->first->end_time, big);        // 3 * INT_MAX hundredths
+    EXPECT_EQ(list->first->next->real_fnum, big);
+    EXPECT_EQ(list->first->next->next->end_time, big);
+    EXPECT_EQ(list->total_real_frames, big);
+    imglist_setFrameDuration(list, 1, 3, small);
+    EXPECT_EQ(list->first->end_time, small);
+    EXPECT_EQ(list->first->next->next->real_fnum, small);
+    EXPECT_EQ(list->total_real_frames, small);
+
+    // Numbers are recomputed from the durations: back in range, exact again.
+    imglist_setFrameDuration(list, 1, 3, 2);
+    EXPECT_EQ(list->first->next->next->real_fnum, 5);
+    EXPECT_EQ(list->first->next->next->end_time, 18);
+
+    ImgList* one = imglist_alloc(2, 2);
+    ListGuard g1{one};
+    imglist_insert(one, tagged('x', big));
+    imglist_insert(one, tagged('y', big));
+    EXPECT_EQ(one->first->end_time, big);
+    EXPECT_EQ(one->first->next->real_fnum, big);
+    EXPECT_EQ(one->total_real_frames, big);
+    imglist_removeInRange(one, 1, 1);
+    EXPECT_EQ(one->first->end_time, big);
+    EXPECT_EQ(one->first->real_fnum, 1);
+}
+
 TEST(ImgList, RemoveInRange)
 {
     struct Case {

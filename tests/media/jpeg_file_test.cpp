@@ -3,6 +3,7 @@
 #include "media/jpeg_file.h"
 
 #include "tests/media/jpeg_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/recording_hooks.h"
 
 #include <gtest/gtest.h>
@@ -238,13 +239,97 @@ TEST(JpegWrite, FailuresAreReportedAndReturn)
 
     const std::string missing = dir.file("no/such/dir/x.jpg");
     testing::internal::CaptureStderr();
-    write_JPEG_file(data, 8, 8, missing.c_str(), 75);
+    EXPECT_FALSE(write_JPEG_file(data, 8, 8, missing.c_str(), 75));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + missing + "\n");
 
     // A full disk fails inside the library; the process must survive it.
     testing::internal::CaptureStderr();
-    write_JPEG_file(data, 8, 8, "/dev/full", 75);
+    EXPECT_FALSE(write_JPEG_file(data, 8, 8, "/dev/full", 75));
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("write_JPEG_file: /dev/full: ", 0), 0u);
+
+    EXPECT_TRUE(write_JPEG_file(data, 8, 8, dir.file("ok.jpg").c_str(), 75));
+    EXPECT_EQ(testsupport::entries_of(dir.path()), std::vector<std::string>{"ok.jpg"});
+}
+
+// A few hundred bytes declaring a huge picture: a tiny picture made by the
+// library, with the size in its frame header changed.
+std::string declared_size_jpeg(int width, int height, bool progressive, int components)
+{
+    std::vector<unsigned char> line(16 * components, 128);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = cinfo.image_height = 16;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    for (int i = 0; i < cinfo.num_components; ++i)
+        cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    compress_rows(cinfo, line.data());
+    std::string bytes(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+
+    const std::size_t sof = bytes.find(progressive ? "\xff\xc2" : "\xff\xc0", 0, 2);
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xff);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xff);
+    return bytes;
+}
+
+// A picture larger than any animation can use is refused at once with a
+// message naming the file, before the library allocates for it (a
+// progressive 65500 x 65500 one took 12.6 GB and 81 s).
+TEST(JpegRead, PicturesTooLargeToUseAreRefused)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int width, height;
+        bool progressive;
+        int components;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"progressive_65500.jpg", 65500, 65500, true, 1, true},
+        {"baseline_65500.jpg", 65500, 65500, false, 3, true},
+        // 2^28 pixels: allowed as such, but 1.5 GiB of coefficients at 4:4:4
+        {"progressive_16384.jpg", 16384, 16384, true, 3, true},
+        {"progressive_4000.jpg", 4000, 3000, true, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        write_bytes(path, declared_size_jpeg(c.width, c.height, c.progressive, c.components));
+        ASSERT_LT(read_bytes(path).size(), 1000u);
+        testing::internal::CaptureStderr();
+        Pixels rgb(read_JPEG_file(path.c_str(), 720, 480));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rgb == nullptr, c.refused);
+        const std::string refusal = "read_JPEG_file: " + path + ": picture of " +
+                                    std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                    " pixels is too large\n";
+        EXPECT_EQ(err == refusal, c.refused) << err;
+    }
+}
+
+// Photographs that really are large keep loading, reduced while decoding.
+TEST(JpegRead, LargePhotographsStillLoad)
+{
+    TempDir dir;
+    const std::string path = dir.file("photo.jpg");
+    write_raw(path, 8000, 6000, JCS_RGB, JCS_YCbCr, {40, 200, 40}, false);
+    testing::internal::CaptureStderr();
+    Pixels rgb(read_JPEG_file(path.c_str(), 720, 480));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(rgb);
+    EXPECT_TRUE(near(at(rgb.get(), 720, 360, 240), kGreen, 20));
 }
 
 TEST(JpegWrite, QualityChangesTheFile)

@@ -3,10 +3,18 @@
 #include "media/video_encoder.h"
 
 #include "tests/media/jpeg_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace jpegtest;
 
@@ -159,15 +167,83 @@ TEST_F(JpegList, ExportOfAnEmptyListWritesNothing)
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-TEST_F(JpegList, ExportGoesOnPastFilesItCannotCreate)
+TEST_F(JpegList, ExportStopsAtAFileItCannotWriteAndFails)
 {
     for (int i = 0; i < 2; ++i)
         imglist_insert(list, imgnode_alloc(new zivo::Frame(32, 24), 3, 1));
     const std::string base = dir.file("gone/anim");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(VideoEncoder().jpg_write(list, base.c_str(), 75), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "can't open " + base + "_00001.jpg\ncan't open " + base + "_00002.jpg\n");
+    EXPECT_EQ(VideoEncoder().jpg_write(list, base.c_str(), 75), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + base + "_00001.jpg\n");
+}
+
+// Each file of the list is replaced only by a complete new one: a write that
+// fails part way (here at a file size limit, as on a full disk) leaves the
+// old file of that number as it was, and no temporary file behind.
+TEST_F(JpegList, ExportFailingPartWayKeepsTheOldFile)
+{
+    zivo::Frame* plain = new zivo::Frame(64, 48);
+    std::vector<unsigned char> grey = paint(64, 48, [](int, int) { return colour(6); });
+    plain->StoreRGB(grey.data());
+    zivo::Frame* busy = new zivo::Frame(64, 48);
+    std::vector<unsigned char> noise =
+        paint(64, 48, [](int x, int y) { return Rgb{(x * 37) & 255, (y * 91) & 255, (x * y) & 255}; });
+    busy->StoreRGB(noise.data());
+    ImgList* two = imglist_alloc(64, 48);
+    imglist_insert(two, imgnode_alloc(plain, 3, 1));
+    imglist_insert(two, imgnode_alloc(busy, 3, 1));
+    const std::string base = dir.file("anim");
+    write_bytes(base + "_00001.jpg", "old first");
+    write_bytes(base + "_00002.jpg", "old second");
+
+    int result;
+    std::string err;
+    {
+        testsupport::FileSizeLimit limit(2048);  // the plain picture fits, the noise does not
+        testing::internal::CaptureStderr();
+        result = VideoEncoder().jpg_write(two, base.c_str(), 90);
+        err = testing::internal::GetCapturedStderr();
+    }
+    imglist_dispose(two);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(err.find(base + "_00002.jpg"), std::string::npos) << err;
+    EXPECT_EQ(read_bytes(base + "_00001.jpg").substr(0, 2), "\xff\xd8");
+    EXPECT_EQ(read_bytes(base + "_00002.jpg"), "old second");
+    EXPECT_EQ(testsupport::entries_of(dir.path()),
+              (std::vector<std::string>{"anim_00001.jpg", "anim_00002.jpg"}));
+}
+
+// A FIFO with a picture's name would block the import for ever: only
+// regular files are opened, the others are skipped with a notice.
+TEST_F(JpegList, ImportSkipsWhatIsNotARegularFile)
+{
+    write_solid(dir.file("1.jpg"), 32, 24, colour(0));
+    const std::string fifo = dir.file("2.jpg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    write_solid(dir.file("3.jpg"), 32, 24, colour(2));
+
+    // Should the import block on the FIFO, a writer comes along after a
+    // while to release it, and the test fails instead of hanging.
+    std::atomic<bool> done{false}, released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            released = true;
+            const int fd = open(fifo.c_str(), O_WRONLY);
+            if (fd >= 0)
+                close(fd);
+        }
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(import(dir.path()), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    done = true;
+    watchdog.join();
+
+    EXPECT_FALSE(released) << "the import waited on the FIFO";
+    EXPECT_EQ(colours_in_order(list), (std::vector<int>{0, 2}));
+    EXPECT_EQ(err, "jpg_read: " + fifo + " is not a regular file: skipped\n");
 }
 
 TEST(JpegListNames, NumbersPadToFiveDigitsAndGrowBeyond)

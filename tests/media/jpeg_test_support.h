@@ -60,6 +60,18 @@ inline void write_solid(const std::string& path, int width, int height, Rgb c)
     write_rgb(path, width, height, [c](int, int) { return c; });
 }
 
+// Compresses image_height copies of one scanline with a compressor that is
+// set up, then releases it.
+inline void compress_rows(jpeg_compress_struct& cinfo, unsigned char* line)
+{
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPROW row = line;
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+}
+
 // Writes a uniform picture with libjpeg in a colour space our writer does not
 // produce. `samples` holds one pixel of `in_space`'s components.
 inline void write_raw(const std::string& path, int width, int height, J_COLOR_SPACE in_space,
@@ -88,12 +100,7 @@ inline void write_raw(const std::string& path, int width, int height, J_COLOR_SP
     jpeg_set_colorspace(&cinfo, file_space);
     cinfo.write_Adobe_marker = adobe_marker ? TRUE : FALSE;
     jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    JSAMPROW row = line.data();
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    compress_rows(cinfo, line.data());
     std::fclose(out);
 }
 

@@ -1,6 +1,7 @@
 // Video export: what the written files hold, checked by decoding them.
 #include "media/video_export_stream.h"
 #include "tests/media/video_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/recording_hooks.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,36 @@ TEST(VideoExport, EncoderAndWriterFailuresReturnFalse)
     EXPECT_NE(err.find("Error while writing video frame\n"), std::string::npos) << err;
 
     EXPECT_EQ(imglist_getTotalRealFrames(list.get()), 5);
+}
+
+// An export over an existing file that fails part way (here at a file size
+// limit, as on a full disk) reports failure and leaves the old file as it
+// was, with no temporary file behind; one that succeeds replaces it.
+TEST(VideoExport, FailingPartWayKeepsTheOldFile)
+{
+    TempDir dir;
+    List list = make_list(W, H, {3, 2, 4});
+    const std::string whole = dir.file("whole.avi"), take = dir.file("take.avi");
+    ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), whole.c_str(), 0, 0));
+    const std::string old(200000, 'o');
+    std::ofstream(take, std::ios::binary) << old;
+
+    bool written;
+    std::string err;
+    {
+        testsupport::FileSizeLimit limit(std::filesystem::file_size(whole) / 2);
+        ::testing::internal::CaptureStderr();
+        written = VideoEncoder().mpg_write(list.get(), take.c_str(), 0, 0);
+        err = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(read_all(take), old);
+    EXPECT_EQ(testsupport::entries_of(dir.path()), (std::vector<std::string>{"take.avi", "whole.avi"}));
+
+    ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), take.c_str(), 0, 0));
+    EXPECT_EQ(read_all(take), read_all(whole));
+    EXPECT_EQ(testsupport::entries_of(dir.path()), (std::vector<std::string>{"take.avi", "whole.avi"}));
 }
 
 TEST(VideoExport, AviWriteIgnoresItsMiddleArguments)

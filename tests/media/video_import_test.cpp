@@ -1,5 +1,6 @@
 // Video import: round trips through our own export, the load modes, and
 // files written by another encoder.
+#include "frames/memory.h"
 #include "tests/media/video_test_support.h"
 #include "tests/support/recording_hooks.h"
 
@@ -95,6 +96,46 @@ TEST_F(ModeReset, LongCaptureSplitsAtTheEncodersKeyFrames)
     List back(imglist_alloc(W, H));
     VideoEncoder().avi_read(back.get(), path.c_str(), 0);
     EXPECT_EQ(durations_of(back.get()), expected);
+}
+
+// Each capture takes memory of its own: when the next one would not leave
+// the safety margin, the import stops, says how many captures it kept, and
+// those stay usable. Here memory runs short after three captures.
+int memory_checks = 0;
+long long memory_for_three_captures()
+{
+    return ++memory_checks <= 3 ? 1LL << 40 : 0;
+}
+
+TEST_F(ModeReset, ImportStopsWhenMemoryRunsShort)
+{
+    TempDir dir;
+    const std::string path = dir.file("many.avi");
+    List src = make_list(W, H, {2, 1, 3, 1, 1, 1});
+    ASSERT_TRUE(VideoEncoder().mpg_write(src.get(), path.c_str(), 0, 0));
+
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        memory_checks = 0;
+        memory_set_probe(memory_for_three_captures);
+        List back(imglist_alloc(W, H));
+        ::testing::internal::CaptureStderr();
+        VideoEncoder().avi_read(back.get(), path.c_str(), mode);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        memory_set_probe(nullptr);
+
+        EXPECT_NE(err.find("Video import stopped: not enough memory for more captures "
+                           "(3 captures kept)\n"),
+                  std::string::npos) << err;
+        ASSERT_EQ(imglist_getTotalFrames(back.get()), 3);
+        if (mode == 0) {
+            EXPECT_EQ(durations_of(back.get()), (std::vector<int>{2, 1, 3}));
+        }
+        EXPECT_EQ(back->current, node_at(back.get(), 2));
+        EXPECT_LT(mean_abs_diff(node_at(src.get(), 0)->frame->GetData(),
+                                node_at(back.get(), 0)->frame->GetData(), W * H * 3),
+                  8.0);
+    }
 }
 
 TEST_F(ModeReset, InvalidModeReportsEveryPictureAfterTheFirst)

@@ -231,4 +231,63 @@ TEST_F(LibraryHooksTest, SetimageOnlyFillsValidSlots)
     image_library_reset();
 }
 
+// The frame of a filter call is freed by its caller once the call returns:
+// script code that runs between calls finds slot 0 empty (black, writes
+// ignored, nothing to work on) instead of the freed raster.
+TEST_F(LibraryHooksTest, SlotZeroIsEmptyBetweenFilterCalls)
+{
+    load(preamble + std::string(R"(
+function camfilter_init() create_images(1) end
+function camfilter_exec() negative() return 1 end
+function camfilter_close()
+  negative() xmirror() copy_images(1, 0) putpixel(0, 0, 1, 2, 3) create_images(5)
+  say(getpixel(0, 0)) say(integral_image(0))
+end
+procfilter_close = camfilter_close
+)"));
+    {
+        auto frame = filled_frame(3, 2, {10, 20, 30});
+        EXPECT_EQ(camfilter_init(frame.get(), 0), 0);
+        EXPECT_EQ(camfilter_exec(frame.get()), 1);
+        EXPECT_EQ(pixel(*frame, 0, 0), (Color{245, 235, 225}));
+        EXPECT_EQ(image_slot(0), nullptr);
+    }
+    EXPECT_EQ(camfilter_close(), 0);
+    {
+        auto frame = filled_frame(3, 2, {10, 20, 30});
+        EXPECT_EQ(procfilter_exec(frame.get(), 0), 0);
+    }
+    EXPECT_EQ(procfilter_close(), 0);
+    EXPECT_EQ(hooks::record().messages,
+              (std::vector<std::string>{"0 0 0", "0", "0 0 0", "0"}));
+    EXPECT_EQ(image_slot_count(), 2);
+
+    // A script's top level, run when it loads, is script code between calls too.
+    load(preamble + std::string("negative() say(getpixel(1, 1))"));
+    EXPECT_EQ(hooks::record().messages.back(), "0 0 0");
+}
+
+// Slots from 1 up own their rasters: setimage hands one over, and the
+// raster it replaces is freed once (the sanitizer build checks leaks and
+// double frees).
+TEST_F(LibraryHooksTest, SetimageOnAnOwnedSlotTakesTheRasterOver)
+{
+    load("function camfilter_exec() create_images(2) end");
+    auto frame = filled_frame(2, 2, {0, 0, 0});
+    camfilter_exec(frame.get());
+    ASSERT_EQ(image_slot_count(), 3);
+
+    Image* given = img_create(5, 4);
+    EXPECT_EQ(setimage(given, 1), 0);
+    EXPECT_EQ(image_slot(1), given);
+    EXPECT_EQ(setimage(given, 1), 0);       // the same raster again: kept
+    EXPECT_EQ(setimage(given, 2), 0);       // already in slot 1: refused
+    EXPECT_NE(image_slot(2), given);
+    EXPECT_EQ(setimage(nullptr, 2), 0);     // only slot 0 may be empty
+    EXPECT_NE(image_slot(2), nullptr);
+
+    load("destroy_images()");
+    EXPECT_EQ(image_slot_count(), 1);
+}
+
 }  // namespace

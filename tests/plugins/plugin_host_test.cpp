@@ -80,9 +80,7 @@ TEST_F(PluginHostTest, EveryFilterCallWorksOnItsOwnFrame)
     camfilter_init(second.get(), 0);
     EXPECT_EQ(pixel(*first, 0, 0).r, 245);
     EXPECT_EQ(pixel(*second, 2, 0).r, 235);
-    EXPECT_EQ(image_slot(0), second->GetImage());
-    procfilter_close();  // the close calls leave slot 0 alone
-    EXPECT_EQ(image_slot(0), second->GetImage());
+    EXPECT_EQ(image_slot(0), nullptr);  // the frame was only lent for the call
 }
 
 TEST_F(PluginHostTest, RuntimeErrorIsReportedAndTheStateStaysUsable)
@@ -200,6 +198,31 @@ TEST_F(PluginHostTest, SyntaxErrorNamesFileAndLine)
     EXPECT_EQ(load_plugin(path.c_str()), -1);
     ASSERT_EQ(said().size(), 1u);
     EXPECT_EQ(said()[0].rfind("Plugin: Lua Parse: " + path + ":3:", 0), 0u) << said()[0];
+    EXPECT_EQ(plugin_stack_height(), 0);
+}
+
+// Lua does not verify precompiled chunks (a damaged one crashes the
+// interpreter): plugin files load as source text only.
+TEST_F(PluginHostTest, PrecompiledChunksAreRefused)
+{
+    lua_State* state = luaL_newstate();
+    ASSERT_EQ(luaL_loadstring(state, "function camfilter_exec() return 7 end"), LUA_OK);
+    std::string chunk;
+    lua_dump(state, [](lua_State*, const void* p, size_t size, void* out) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(p), size);
+        return 0;
+    }, &chunk);
+    lua_close(state);
+    ASSERT_EQ(chunk[0], '\x1b');
+    const std::string path = write_script("compiled.lua", chunk);
+
+    EXPECT_EQ(plugin_select(0, path.c_str()), 1);
+    EXPECT_EQ(plugin_loaded(0), -1);
+    ASSERT_EQ(said().size(), 1u);
+    EXPECT_EQ(said()[0].rfind("Plugin: Lua Parse: ", 0), 0u) << said()[0];
+    EXPECT_NE(said()[0].find("binary chunk"), std::string::npos) << said()[0];
+    auto frame = filled_frame(2, 2, {0, 0, 0});
+    EXPECT_EQ(camfilter_exec(frame.get()), 0);
     EXPECT_EQ(plugin_stack_height(), 0);
 }
 
