@@ -1,5 +1,7 @@
 #include "capture_app/take.h"
 
+#include "files/file_replacement.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -89,20 +91,6 @@ void sync_dir(const std::string& dir)
         fsync(fd);
         ::close(fd);
     }
-}
-
-bool write_all(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 // The highest capture number among the files of `dir`.
@@ -227,20 +215,13 @@ bool take_write(const std::string& dir, const std::vector<TakeShot>& shots)
         text += shot.file + " " + std::to_string(shot.duration) + "\n";
 
     const std::string path = list_path(dir);
-    const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        report_errno("Cannot write", temp);
-        return false;
-    }
-    bool ok = write_all(fd, text) && fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    FileReplacement out(path);
+    std::FILE* file = out.open() ? out.stream() : nullptr;
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        !out.commit()) {
         report_errno("Cannot write", path);
-        unlink(temp.c_str());
         return false;
     }
-    sync_dir(dir);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_output.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
@@ -223,22 +224,25 @@ TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)
     testsupport::TempDir tmp;
     Take take;
     ASSERT_TRUE(take_open(take, tmp.path()));
-    capture(take, 2);
-    // Something in the way of the temporary file.
-    const std::string blocker = tmp.file("take.txt." + std::to_string(getpid()) + ".tmp");
-    fs::create_directory(blocker);
+    for (int i = 0; i < 10; ++i)
+        capture(take, 2);
+    const std::string before = slurp(tmp.file("take.txt"));  // 10 lines of 17 bytes
     put(take_next_path(take), "jpeg");
     bool ok = true;
-    const std::string err = stderrOf([&] { ok = take_append(take, 5); });
+    std::string err;
+    {
+        testsupport::FileSizeLimit full(180);  // an eleventh line does not fit
+        err = stderrOf([&] { ok = take_append(take, 5); });
+    }
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find("Cannot write"), std::string::npos) << err;
-    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\n");
-    EXPECT_EQ(take.shots.size(), 2u) << "kept for the next save";
+    EXPECT_EQ(slurp(tmp.file("take.txt")), before);
+    EXPECT_EQ(take.shots.size(), 11u) << "kept for the next save";
+    EXPECT_EQ(testsupport::entries_of(tmp.path()).size(), 12u) << "no temporary file left";
 
-    fs::remove(blocker);
     capture(take, 1);
     EXPECT_EQ(slurp(tmp.file("take.txt")),
-              "take_00001.jpg 2\ntake_00002.jpg 5\ntake_00003.jpg 1\n");
+              before + "take_00011.jpg 5\ntake_00012.jpg 1\n");
 }
 
 }  // namespace
