@@ -3,7 +3,7 @@
 // and only that one is converted; a picture nobody took is replaced by the
 // next. When the device ends or fails, no picture comes any more.
 #include "quicktime_standin/picture_source.h"
-#include "quicktime_standin/source_spec.h"
+#include "quicktime_standin/source_request.h"
 #include "quicktime_standin/uyvy_converter.h"
 #include "quicktime_standin/video_input.h"
 

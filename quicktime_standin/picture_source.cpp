@@ -1,7 +1,7 @@
 // Choosing the digitizer's source from ZIVO_VDIG_SOURCE.
 #include "quicktime_standin/picture_source.h"
 
-#include "quicktime_standin/source_spec.h"
+#include "quicktime_standin/source_request.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,23 +39,23 @@ std::unique_ptr<PictureSource> makePictureSource()
 
 std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::string& deviceDir)
 {
-    const SourceSpec spec = parseSource(value);
+    const SourceRequest request = parseSource(value);
     std::string why;
     std::unique_ptr<PictureSource> source;
-    switch (spec.kind) {
-    case SourceSpec::Kind::Pattern:
+    switch (request.kind) {
+    case SourceRequest::Kind::Pattern:
         return std::make_unique<TestPattern>();
-    case SourceSpec::Kind::FirstWebcam:
+    case SourceRequest::Kind::FirstWebcam:
         // Nodes that are not capture devices (metadata, codecs) fail quietly.
         for (const std::string& node : videoDeviceCandidates(deviceDir))
             if ((source = openLiveSource("v4l2:" + node, "v4l2", node, why)))
                 return source;
         return std::make_unique<TestPattern>();
-    case SourceSpec::Kind::File:
-        source = openFileSource(spec.url, why);
+    case SourceRequest::Kind::File:
+        source = openFileSource(request.url, why);
         break;
-    case SourceSpec::Kind::Device:
-        source = openLiveSource(value, spec.format, spec.url, why);
+    case SourceRequest::Kind::Device:
+        source = openLiveSource(value, request.format, request.url, why);
         break;
     }
     if (!source)

@@ -59,7 +59,7 @@ std::unique_ptr<PictureSource> openFileSource(const std::string& path, std::stri
 std::unique_ptr<PictureSource> openLiveSource(const std::string& name, const std::string& format,
                                               const std::string& url, std::string& why);
 
-// The source a ZIVO_VDIG_SOURCE value names (see source_spec.h), webcams
+// The source a ZIVO_VDIG_SOURCE value names (see source_request.h), webcams
 // being looked for in deviceDir. A named source that cannot be opened gives
 // none, after a message on standard error the first time that name fails.
 std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::string& deviceDir);

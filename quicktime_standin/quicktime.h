@@ -5,7 +5,7 @@
 // wrapper call is here; the behaviour is that of one capture device whose
 // largest source rectangle is its source's picture size (see
 // standin_control.h for the knobs). The source is named by the environment
-// variable ZIVO_VDIG_SOURCE (source_spec.h): a moving 640×480 test pattern, a
+// variable ZIVO_VDIG_SOURCE (source_request.h): a moving 640×480 test pattern, a
 // video file played in a loop, or a live input device of the video library.
 #ifndef ZIVO_QUICKTIME_STANDIN_QUICKTIME_H
 #define ZIVO_QUICKTIME_STANDIN_QUICKTIME_H

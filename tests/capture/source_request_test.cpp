@@ -1,6 +1,6 @@
 // What a ZIVO_VDIG_SOURCE value names, and which source it gives.
 #include "quicktime_standin/picture_source.h"
-#include "quicktime_standin/source_spec.h"
+#include "quicktime_standin/source_request.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 namespace {
 
-using qtstandin::SourceSpec;
-using Kind = qtstandin::SourceSpec::Kind;
+using qtstandin::SourceRequest;
+using Kind = qtstandin::SourceRequest::Kind;
 
-TEST(SourceSpecTest, ValuesNameThePatternADeviceOrAFile)
+TEST(SourceRequestTest, ValuesNameThePatternADeviceOrAFile)
 {
     struct Case {
         const char* value;
@@ -45,14 +45,14 @@ TEST(SourceSpecTest, ValuesNameThePatternADeviceOrAFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
-        const SourceSpec spec = qtstandin::parseSource(c.value);
-        EXPECT_EQ(spec.kind, c.kind);
-        EXPECT_EQ(spec.format, c.format);
-        EXPECT_EQ(spec.url, c.url);
+        const SourceRequest request = qtstandin::parseSource(c.value);
+        EXPECT_EQ(request.kind, c.kind);
+        EXPECT_EQ(request.format, c.format);
+        EXPECT_EQ(request.url, c.url);
     }
 }
 
-TEST(SourceSpecTest, WebcamCandidatesAreTheVideoNodesInNumberOrder)
+TEST(SourceRequestTest, WebcamCandidatesAreTheVideoNodesInNumberOrder)
 {
     testsupport::TempDir dir;
     for (const char* name : {"video10", "video2", "video0", "videox", "video", "vbi0", "video1a",
@@ -64,7 +64,7 @@ TEST(SourceSpecTest, WebcamCandidatesAreTheVideoNodesInNumberOrder)
     EXPECT_TRUE(qtstandin::videoDeviceCandidates(dir.file("missing")).empty());
 }
 
-TEST(SourceSpecTest, NoWebcamMeansThePatternWithoutAWord)
+TEST(SourceRequestTest, NoWebcamMeansThePatternWithoutAWord)
 {
     testsupport::TempDir dir;
     std::unique_ptr<qtstandin::PictureSource> source;
@@ -82,7 +82,7 @@ TEST(SourceSpecTest, NoWebcamMeansThePatternWithoutAWord)
     EXPECT_EQ(source->width(), 640);
 }
 
-TEST(SourceSpecTest, DeviceSourceHasItsOwnSizeAndRate)
+TEST(SourceRequestTest, DeviceSourceHasItsOwnSizeAndRate)
 {
     testsupport::TempDir dir;
     auto source = qtstandin::makePictureSource("lavfi:color=c=white:s=96x64:r=25", dir.path());

@@ -1,4 +1,4 @@
-#include "quicktime_standin/source_spec.h"
+#include "quicktime_standin/source_request.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -41,28 +41,28 @@ bool isVideoInputDevice(const std::string& name)
     return false;
 }
 
-SourceSpec parseSource(const char* value)
+SourceRequest parseSource(const char* value)
 {
-    SourceSpec spec;
+    SourceRequest request;
     if (!value || !*value)
-        return spec;  // the first webcam, else the pattern
+        return request;  // the first webcam, else the pattern
     const std::string text = value;
     if (text == "pattern") {
-        spec.kind = SourceSpec::Kind::Pattern;
-        return spec;
+        request.kind = SourceRequest::Kind::Pattern;
+        return request;
     }
     // Only a device name before the colon makes a device: a file may have a
     // colon in its name too.
     const size_t colon = text.find(':');
     if (colon != std::string::npos && isVideoInputDevice(text.substr(0, colon))) {
-        spec.kind = SourceSpec::Kind::Device;
-        spec.format = text.substr(0, colon);
-        spec.url = text.substr(colon + 1);
-        return spec;
+        request.kind = SourceRequest::Kind::Device;
+        request.format = text.substr(0, colon);
+        request.url = text.substr(colon + 1);
+        return request;
     }
-    spec.kind = SourceSpec::Kind::File;
-    spec.url = text;
-    return spec;
+    request.kind = SourceRequest::Kind::File;
+    request.url = text;
+    return request;
 }
 
 std::vector<std::string> videoDeviceCandidates(const std::string& dir)

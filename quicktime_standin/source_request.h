@@ -6,22 +6,22 @@
 //   anything else a video file, played in a loop
 //   unset, empty  the first /dev/video* that opens as a V4L2 capture device,
 //                 else the pattern
-#ifndef ZIVO_QUICKTIME_STANDIN_SOURCE_SPEC_H
-#define ZIVO_QUICKTIME_STANDIN_SOURCE_SPEC_H
+#ifndef ZIVO_QUICKTIME_STANDIN_SOURCE_REQUEST_H
+#define ZIVO_QUICKTIME_STANDIN_SOURCE_REQUEST_H
 
 #include <string>
 #include <vector>
 
 namespace qtstandin {
 
-struct SourceSpec {
+struct SourceRequest {
     enum class Kind { Pattern, File, Device, FirstWebcam };
     Kind kind = Kind::FirstWebcam;
     std::string format;  // Device: the library's name for it
     std::string url;     // File: the path; Device: what the device opens
 };
 
-SourceSpec parseSource(const char* value);
+SourceRequest parseSource(const char* value);
 
 // True when `name` is one of the video input devices of the library
 // (any of a device's names: "v4l2" and "video4linux2" alike).
