@@ -1,5 +1,6 @@
 #include "capture_app/take.h"
 
+#include "files/file_paths.h"
 #include "files/file_replacement.h"
 
 #include <algorithm>
@@ -81,16 +82,6 @@ std::string parse_line(const std::string& line, TakeShot& shot)
 void report_errno(const char* what, const std::string& path)
 {
     std::fprintf(stderr, "%s %s: %s\n", what, path.c_str(), std::strerror(errno));
-}
-
-// Makes the directory entries of `dir` durable.
-void sync_dir(const std::string& dir)
-{
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        ::close(fd);
-    }
 }
 
 // The highest capture number among the files of `dir`.
@@ -299,7 +290,7 @@ bool take_back(Take& take)
         report_errno("Cannot move into removed/:", take.dir + "/" + file);
         return false;
     }
-    sync_dir(removed);
+    sync_directory(removed);
     take.shots.pop_back();
     return take_write(take.dir, take.shots);
 }

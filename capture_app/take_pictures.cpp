@@ -1,35 +1,14 @@
 #include "capture_app/take_pictures.h"
 
+#include "files/file_paths.h"
 #include "media/jpeg_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-std::string folder_of(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void sync_folder(const std::string& dir)
-{
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        ::close(fd);
-    }
-}
 
 ImgNode* node_at(ImgList* list, int number)
 {
@@ -43,9 +22,9 @@ ImgNode* node_at(ImgList* list, int number)
 
 bool write_take_picture(const zivo::Frame& frame, const std::string& path)
 {
-    const std::string dir = folder_of(path);
+    const std::string dir = path_directory(path);
     // Hidden and not ending in .jpg: neither a take nor an import sees it.
-    const std::string temp = dir + "/." + name_of(path) + "." + std::to_string(getpid()) + ".tmp";
+    const std::string temp = dir + "/." + path_file_name(path) + "." + std::to_string(getpid()) + ".tmp";
     // Complete and on disk, or not there at all.
     if (!write_JPEG_file(reinterpret_cast<char*>(frame.GetData()), frame.GetWidth(),
                          frame.GetHeight(), temp.c_str(), kTakeQuality)) {
@@ -57,7 +36,7 @@ bool write_take_picture(const zivo::Frame& frame, const std::string& path)
         ::unlink(temp.c_str());
         return false;
     }
-    sync_folder(dir);
+    sync_directory(dir);
     return true;
 }
 

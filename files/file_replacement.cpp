@@ -1,5 +1,7 @@
 #include "files/file_replacement.h"
 
+#include "files/file_paths.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,30 +20,6 @@ mode_t new_file_mode()
     const mode_t mask = umask(022);
     umask(mask);
     return 0666 & ~mask;
-}
-
-std::string directory_of(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Makes a rename in `dir` durable; a failure here loses nothing written.
-void sync_directory(const std::string& dir)
-{
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 }  // namespace
@@ -74,10 +52,10 @@ bool FileReplacement::open()
         }
     }
 
-    std::string name = name_of(final_path_);
+    std::string name = path_file_name(final_path_);
     if (name.size() > NAME_MAX - 8)
         name = "zivo";
-    std::string temp = directory_of(final_path_) + "/." + name + ".XXXXXX";
+    std::string temp = path_directory(final_path_) + "/." + name + ".XXXXXX";
     fd_ = mkostemp(&temp[0], O_CLOEXEC);
     if (fd_ < 0)
         return false;
@@ -136,7 +114,7 @@ bool FileReplacement::commit()
         return false;
     }
     pending_ = false;
-    sync_directory(directory_of(final_path_));
+    sync_directory(path_directory(final_path_));
     return true;
 }
 
