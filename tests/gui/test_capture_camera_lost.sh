@@ -10,6 +10,10 @@ status_has_text() {
     # Dark text in the status line (its background is the pale panel colour).
     screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 590)) 500 18)" -lt 80 ]
 }
+status_painted() {
+    # A window just mapped is black until its first draw.
+    screenshot && [ "$(area_max $((MAIN_X + 8)) $((MAIN_Y + 590)) 500 18)" -gt 150 ]
+}
 source_ended() {
     grep -q "ended" "$WORK/stderr"
 }
@@ -32,6 +36,7 @@ pass "the window answers while the camera dies"
 
 start_capture --source "$(quadrants_source :d=1)" "$WORK/take2"
 open_capture_window
+wait_for 30 status_painted || fail "the status line is not drawn"
 status_has_text && fail "a message before the camera went"
 lost() {
     grep -q "^No camera picture: memory view$" "$WORK/stderr"
