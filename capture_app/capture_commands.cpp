@@ -11,6 +11,7 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,9 @@ void ZivoCaptureUI::start(int live)
     std::printf("Take %s\n", take.dir.c_str());
     print_capture_totals(list);
 
+    thumbnails.set_take(take.dir, list->width, list->height);
+    timeline_changed();
+    timeline->select(timeline->live_cell());
     want_live_ = live == 1;
     btn_live->value(want_live_ ? 1 : 0);
     if (!want_live_) {
@@ -74,7 +78,7 @@ void ZivoCaptureUI::back_to_live()
 {
     if (playing_)
         return;  // the play command does it when it ends
-    imglist_go_to_end(imgv->anim_list);
+    position_list();
     const bool flicker = btn_flicker->value() != 0;
     if (want_live_ || flicker) {
         if (imgv->camera_lost) {
@@ -122,19 +126,14 @@ void ZivoCaptureUI::play_or_stop()
         return;
     }
     ImgList* list = imgv->anim_list;
-    if (imglist_getTotalFrames(list) == 0) {
+    const int captures = imglist_getTotalFrames(list);
+    if (captures == 0) {
         btn_play->value(0);
         show_status("Nenhuma captura para tocar.");
         return;
     }
-    playing_ = true;
-    btn_play->value(1);
-    imgv->setModeViewer(0, 0, nullptr);
-    imglist_rew(list);
-    imgv->play();  // returns at the end or when stopped
-    playing_ = false;
-    btn_play->value(0);
-    back_to_live();
+    // From the capture selected; from the first with the live cell.
+    play_from(std::max(0, timeline->capture_of(timeline->selected())), captures - 1);
 }
 
 void ZivoCaptureUI::escape()
@@ -155,6 +154,14 @@ void ZivoCaptureUI::quit()
 void ZivoCaptureUI::capture()
 {
     ++pending_captures_;
+    // With a capture selected, the next ones go after it.
+    const int selected = timeline->capture_of(timeline->selected());
+    if (selected >= 0) {
+        imgv->capture_point = selected + 1;
+        timeline_changed();
+        timeline->select(timeline->live_cell());
+        want_live_ = true;
+    }
     if (imgv->playing) {
         imgv->stop();  // the play command goes back to live view
     } else if (imgv->live == 0 && imgv->flicker == 0) {
@@ -166,7 +173,7 @@ void ZivoCaptureUI::capture()
 void ZivoCaptureUI::capture_now()
 {
     ImgList* list = imgv->anim_list;
-    imglist_go_to_end(list);
+    imgv->go_to_capture_point();
     const int before = imglist_getTotalFrames(list);
     imgv->insert_frame(kFrameTime, static_cast<int>(cnt_duration->value()));
     if (imglist_getTotalFrames(list) == before) {
@@ -174,8 +181,30 @@ void ZivoCaptureUI::capture_now()
         show_status("Nenhuma imagem da câmera: nada foi capturado.");
         return;
     }
-    if (!save_new_captures(take, list))
+    save_at_capture_point();
+}
+
+// Writes the captures just inserted at the capture point, which moves on
+// past them; the strip follows.
+void ZivoCaptureUI::save_at_capture_point()
+{
+    const std::vector<TakeShot> shots_before = take.shots;
+    const int point_before = imgv->capture_point;
+    const int cell_before = timeline->selected();
+    const int before = int(take.shots.size());
+    const int point = imgv->capture_point > 0 && imgv->capture_point < before
+                          ? imgv->capture_point
+                          : before;
+    if (!save_new_captures(take, imgv->anim_list, point))
         save_failed();
+    if (imgv->capture_point > 0 && imgv->capture_point < before)
+        imgv->capture_point += int(take.shots.size()) - before;
+    const bool was_live = timeline->selected() == timeline->live_cell();
+    timeline_changed();
+    if (was_live)
+        timeline->select(timeline->live_cell());
+    if (int(take.shots.size()) != before)
+        record_take_step(shots_before, point_before, cell_before);
     update_totals();
 }
 
@@ -192,14 +221,27 @@ void ZivoCaptureUI::take_back()
         show_status("Nenhuma captura para desfazer.");
         return;
     }
+    const std::vector<TakeShot> shots_before = take.shots;
+    const int point_before = imgv->capture_point;
+    const int cell_before = timeline->selected();
     if (!take_back_last(take, imgv->anim_list))
         show_message("A última captura não pôde ser desfeita: o arquivo não foi movido para a "
                      "pasta removed.\nVeja as mensagens no terminal.");
+    const bool was_live = timeline->selected() == timeline->live_cell();
+    timeline_changed();
+    if (was_live)
+        timeline->select(timeline->live_cell());
+    if (take.shots.size() != shots_before.size())
+        record_take_step(shots_before, point_before, cell_before);
     update_totals();
 }
 
 void ZivoCaptureUI::change_duration(int delta)
 {
+    if (selected_capture() >= 0) {
+        change_selected_duration(delta);  // the capture shown, not the next one
+        return;
+    }
     const double value = cnt_duration->value() + delta;
     if (value >= cnt_duration->minimum() && value <= cnt_duration->maximum())
         cnt_duration->value(value);
@@ -214,9 +256,8 @@ void ZivoCaptureUI::after_draw()
         btn_live->value(0);
         btn_flicker->value(0);
     }
-    if (size_t(imglist_getTotalFrames(imgv->anim_list)) > take.shots.size() &&
-        !save_new_captures(take, imgv->anim_list))
-        save_failed();
+    if (size_t(imglist_getTotalFrames(imgv->anim_list)) > take.shots.size())
+        save_at_capture_point();
 }
 
 void ZivoCaptureUI::viewer_drawn(void* self)
@@ -325,6 +366,7 @@ void ZivoCaptureUI::idle()
         }
     }
     update_totals();
+    timeline->poll();
 }
 
 void capture_idle(void* ui)

@@ -29,6 +29,8 @@ bool ZivoCaptureUI::handle_key()
         return false;  // a dialog opened by a camera filter has the keys
     const int key = Fl::event_key();
     const int mods = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META);
+    if (handle_station_key(key, mods))
+        return true;
     if (mods == FL_CTRL) {
         if (key == 'e')
             export_take();

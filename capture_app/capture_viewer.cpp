@@ -7,8 +7,8 @@ CaptureViewer::CaptureViewer(int x, int y, int w, int h) : ImageViewer(x, y, w, 
 void CaptureViewer::draw()
 {
     const bool fetching = live != 0 || flicker != 0;
-    if (fetching && anim_list != nullptr)
-        imglist_go_to_end(anim_list);
+    if (fetching)
+        go_to_capture_point();
     ImageViewer::draw();
     if (!fetching)
         return;
@@ -17,6 +17,16 @@ void CaptureViewer::draw()
         camera_lost = true;
     else
         ++live_pictures;
+}
+
+void CaptureViewer::go_to_capture_point()
+{
+    if (anim_list == nullptr)
+        return;
+    if (capture_point <= 0 || capture_point >= imglist_getTotalFrames(anim_list))
+        imglist_go_to_end(anim_list);
+    else if (imglist_getCurrentFnum(anim_list) != capture_point)
+        imglist_go_to_frame(anim_list, capture_point);
 }
 
 void CaptureViewer::flush()

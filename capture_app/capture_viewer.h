@@ -1,6 +1,6 @@
 // The capture program's view: the viewer with three things a live take
-// needs. The live view always works on the last capture (new captures go
-// after it, the onion skin shows it); a draw that would wait for the camera
+// needs. The live view always works on the capture before the capture
+// point (new captures go after it, the onion skin shows it); a draw that would wait for the camera
 // is put off until a picture is there, so the window answers while a dying
 // camera runs into its time-out; and a question asked from inside a draw
 // (a camera filter's) does not start a second draw.
@@ -22,6 +22,12 @@ public:
     // Called after every draw that took place.
     void (*on_drawn)(void*) = nullptr;
     void* on_drawn_data = nullptr;
+
+    // Captures before the capture point (the live slot); 0 or beyond the
+    // last capture means after the last one.
+    int capture_point = 0;
+    // Makes the capture before the capture point current.
+    void go_to_capture_point();
 
     // Set by a draw that found no camera picture and left the live view.
     bool camera_lost = false;

@@ -54,18 +54,25 @@ void load_take(ImgList* list, const Take& take)
     }
 }
 
-bool save_new_captures(Take& take, ImgList* list)
+bool save_new_captures(Take& take, ImgList* list, int after)
 {
-    const int total = imglist_getTotalFrames(list);
-    for (int number = int(take.shots.size()) + 1; number <= total; ++number) {
+    const int saved = int(take.shots.size());
+    const int fresh = imglist_getTotalFrames(list) - saved;
+    if (after < 0 || after > saved)
+        after = saved;
+    for (int i = 0; i < fresh; ++i) {
+        const int number = after + 1 + i;
         ImgNode* node = node_at(list, number);
         if (!write_take_picture(*node->frame, take_next_path(take))) {
-            std::fprintf(stderr, "Captures %d to %d are not kept\n", number, total);
-            imglist_removeInRange(list, number, total);
-            imglist_go_to_end(list);
+            std::fprintf(stderr, "Captures %d to %d are not kept\n", number, after + fresh);
+            imglist_removeInRange(list, number, after + fresh);
+            imglist_go_to_frame(list, number - 1);
             return false;
         }
-        if (!take_append(take, node->duration))
+        take.shots.insert(take.shots.begin() + (number - 1),
+                          TakeShot{take_shot_name(take.next_number), node->duration});
+        take.next_number += 1;
+        if (!take_write(take.dir, take.shots))
             std::fprintf(stderr, "The take's list is not saved yet; its pictures are in %s\n",
                          take.dir.c_str());
     }

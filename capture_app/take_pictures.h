@@ -24,12 +24,14 @@ bool write_take_picture(const zivo::Frame& frame, const std::string& path);
 // alike.
 void load_take(ImgList* list, const Take& take);
 
-// Writes and lists the captures of `list` that the take does not have yet
-// (those after its first take.shots.size()). A capture whose picture cannot
-// be written leaves the list, with any after it: false then, after a
-// message. A list file that cannot be saved is only reported; the pictures
-// are on disk and the next save lists them.
-bool save_new_captures(Take& take, ImgList* list);
+// Writes and lists the captures of `list` that the take does not have yet:
+// those inserted after its capture number `after` (all captures before them
+// and after them being the take's, in order; -1 for after the last). A
+// capture whose picture cannot be written leaves the list, with the new
+// ones after it: false then, after a message. A list file that cannot be
+// saved is only reported; the pictures are on disk and the next save lists
+// them.
+bool save_new_captures(Take& take, ImgList* list, int after = -1);
 
 // Takes the last capture back from the take (its file moves into removed/)
 // and from the list. False when there is none or its file cannot be moved.

@@ -1,6 +1,7 @@
 // The window's widgets, their Portuguese texts and the callback pairs.
 #include "capture_app/zivo_capture_ui.h"
 
+#include "capture_app/capture_buttons.h"
 #include "capture_app/take.h"
 #include "window_look/window_look.h"
 
@@ -10,19 +11,18 @@
 
 namespace {
 
-// Controls row: labels above it, the buttons below.
-const int kRowY = 542;
+// Under the view the strip of captures, then two rows of controls (labels
+// above each, the buttons below) and the status line.
+const int kStripY = 527;
+const int kStripH = 74;
+const int kRowY = kStripY + kStripH + 15;
 const int kRowH = 36;
+const int kRow2Y = kRowY + kRowH + 16;
+const int kStatusY = kRow2Y + kRowH + 6;
 
 Fl_Button* make_button(int x, int w, const char* label, int type = FL_NORMAL_BUTTON)
 {
-    Fl_Button* b = make_look_button(x, kRowY, w, kRowH);
-    b->type(static_cast<uchar>(type));
-    b->down_box(FL_PLASTIC_DOWN_BOX);
-    b->selection_color(fl_darker(kPanelColour));
-    b->labelsize(12);
-    b->label(label);
-    return b;
+    return make_capture_button(x, kRowY, w, kRowH, label, type);
 }
 
 ZivoCaptureUI* owner(Fl_Widget* o)
@@ -34,7 +34,7 @@ ZivoCaptureUI* owner(Fl_Widget* o)
 
 Fl_Double_Window* ZivoCaptureUI::make_window()
 {
-    win_principal = new Fl_Double_Window(730, 615);
+    win_principal = new Fl_Double_Window(730, kStatusY + 28);
     Fl_Double_Window* o = win_principal;
     look_main_window(o);
     o->callback(reinterpret_cast<Fl_Callback*>(cb_win_principal), this);
@@ -44,12 +44,12 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     Fl_Box* dir_label = new Fl_Box(8, 12, 44, 25, "Pasta:");
     dir_label->labelsize(10);
     dir_label->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
-    box_dir = new Fl_Box(55, 12, 455, 25);
+    box_dir = new Fl_Box(55, 12, 345, 25);
     box_dir->box(FL_DOWN_BOX);
     box_dir->color(FL_WHITE);
     box_dir->labelsize(12);
     box_dir->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-    box_totals = new Fl_Box(515, 12, 205, 25);
+    box_totals = new Fl_Box(405, 12, 315, 25);
     box_totals->labelsize(12);
     box_totals->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
     grp_info->end();
@@ -63,7 +63,11 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     imgv->on_drawn_data = this;
     imgv->end();  // a window: new widgets must not go into it
 
-    grp_controls = new Fl_Group(5, 527, 722, 56);
+    timeline = new Timeline(5, kStripY, 720, kStripH);
+    timeline->thumbnails = &thumbnails;
+    timeline->callback(reinterpret_cast<Fl_Callback*>(cb_timeline), this);
+
+    grp_controls = new Fl_Group(5, kRowY - 15, 722, kRow2Y + kRowH - kRowY + 15);
     grp_controls->box(FL_NO_BOX);
 
     btn_capture = make_button(10, 40, "@circle");
@@ -115,9 +119,10 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
 
     btn_exit = make_button(666, 54, nullptr);
     btn_exit->callback(reinterpret_cast<Fl_Callback*>(cb_btn_exit));
+    make_station_controls(kRow2Y);
     grp_controls->end();
 
-    box_status = new Fl_Box(5, 587, 720, 24);
+    box_status = new Fl_Box(5, kStatusY, 720, 24);
     box_status->box(FL_DOWN_BOX);
     box_status->color(kPanelColour);
     box_status->labelsize(12);
@@ -153,6 +158,8 @@ void ZivoCaptureUI::set_language_ui()
     btn_exit->tooltip("Fechar aplicação (Esc)");
 
     // The toolkit's own dialogs speak Portuguese too.
+    set_station_language();
+
     fl_close = "Fechar";
     fl_cancel = "Cancelar";
     fl_yes = "Sim";

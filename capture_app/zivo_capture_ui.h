@@ -6,9 +6,13 @@
 
 #include "capture_app/capture_viewer.h"
 #include "capture_app/take.h"
+#include "capture_app/take_changes.h"
+#include "capture_app/thumbnails.h"
+#include "capture_app/timeline.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Counter.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
@@ -38,6 +42,18 @@ public:
     Fl_Button* btn_export = nullptr;
     Fl_Button* btn_exit = nullptr;
     Fl_Box* box_status = nullptr;
+    // The animator's station: the strip of captures and the second row.
+    Timeline* timeline = nullptr;
+    Fl_Choice* ch_rate = nullptr;
+    Fl_Button* btn_loop = nullptr;
+    Fl_Button* btn_short_play = nullptr;
+    Fl_Counter* cnt_short_play = nullptr;
+    Fl_Counter* cnt_onion_layers = nullptr;
+    Fl_Button* btn_guides = nullptr;
+    Fl_Button* btn_mirror_x = nullptr;
+    Fl_Button* btn_mirror_y = nullptr;
+    Fl_Button* btn_focus = nullptr;
+    Thumbnails thumbnails;
 
     Take take;           // the folder every capture goes into
     std::string source;  // the --source given, for messages
@@ -65,6 +81,30 @@ public:
     void export_take();
     void change_duration(int delta);
     void quit();
+
+    // The strip: a cell chosen (the live cell goes back to live view, a
+    // capture shows in memory view), and the selection moved by a key.
+    void select_cell(int cell);
+    void step_selection(int delta);
+    void select_first();
+    void select_last();
+    // The strip shows the take as it is now.
+    void timeline_changed();
+    // Plays the last N captures, then back to live.
+    void short_play();
+    void set_loop(bool on);
+    // The station's keys (strip, editing, rate, view aids); false for a key
+    // that is not one of them.
+    bool handle_station_key(int key, int mods);
+
+    // Editing the capture selected in the strip; undo and redo of every
+    // change to the take.
+    void delete_selected();
+    void change_selected_duration(int delta);
+    void duplicate_selected();
+    void move_selected(int delta);
+    void undo();
+    void redo();
 
     // What the host hooks show: the status line, and message boxes shown
     // one after the other once the event loop runs (never inside a draw).
@@ -97,15 +137,32 @@ private:
     static void cb_btn_exit(Fl_Button*, void*);
     void cb_btn_exit_i(Fl_Button*, void*);
 
+    void make_station_controls(int row_y);
+    void set_station_language();
+    void play_from(int capture, int last);
+    // Puts the list on the capture selected, or at the capture point.
+    void position_list();
+    int selected_capture() const;
+    bool need_selection();
+    bool change_take(const std::vector<TakeShot>& after, int point, int cell, bool record);
+    void record_take_step(const std::vector<TakeShot>& before, int point_before,
+                          int cell_before);
+    static void cb_timeline(Timeline*, void*);
+    void cb_timeline_i(Timeline*, void*);
+    static void cb_station(Fl_Widget*, void*);
+    void cb_station_i(Fl_Widget*, void*);
+
     static void viewer_drawn(void*);
     static void show_messages(void*);
     static void close_filter(void*);
     void after_draw();
     void capture_now();
+    void save_at_capture_point();
     void back_to_live();
     void save_failed();
     void update_totals();
 
+    TakeHistory history_;
     int pending_captures_ = 0;
     bool want_live_ = true;  // the view the user asked for (L)
     bool playing_ = false;   // a play command runs

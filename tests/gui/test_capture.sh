@@ -58,7 +58,7 @@ wait_for 30 shows "${QUADRANTS[@]}" || fail "O again did not end the blend"
 pass "O: onion-skin blend"
 
 # A button with the focus (Cebola, clicked twice) must not take Space.
-cebola_x=$((MAIN_X + 206 + 29)); row_y=$((MAIN_Y + 542 + 18))
+cebola_x=$((MAIN_X + 206 + 29)); row_y=$((MAIN_Y + 616 + 18))
 xdotool mousemove "$cebola_x" "$row_y" click 1 click 1
 point_at $((VX + 360)) $((VY + 200))
 listed() {

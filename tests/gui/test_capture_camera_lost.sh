@@ -8,11 +8,11 @@
 start_xvfb
 status_has_text() {
     # Dark text in the status line (its background is the pale panel colour).
-    screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 590)) 500 18)" -lt 80 ]
+    screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 713)) 500 18)" -lt 80 ]
 }
 status_painted() {
     # A window just mapped is black until its first draw.
-    screenshot && [ "$(area_max $((MAIN_X + 8)) $((MAIN_Y + 590)) 500 18)" -gt 150 ]
+    screenshot && [ "$(area_max $((MAIN_X + 8)) $((MAIN_Y + 713)) 500 18)" -gt 150 ]
 }
 source_ended() {
     grep -q "ended" "$WORK/stderr"

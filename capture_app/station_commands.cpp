@@ -1,0 +1,154 @@
+// What the strip and the station's playback do: choosing a cell, the
+// capture point, playing from the selection, short play and loop.
+#include "capture_app/zivo_capture_ui.h"
+
+#include <FL/Fl.H>
+
+#include <algorithm>
+
+// Captures before the live slot: the capture point, or all of them.
+static int capture_point_of(const CaptureViewer* view, int captures)
+{
+    const int point = view->capture_point;
+    return point <= 0 || point >= captures ? captures : point;
+}
+
+void ZivoCaptureUI::timeline_changed()
+{
+    const int captures = int(take.shots.size());
+    const int point = capture_point_of(imgv, captures);
+    if (point == captures)
+        imgv->capture_point = 0;  // follows the end as captures come
+    timeline->set_take(&take.shots, point);
+}
+
+void ZivoCaptureUI::position_list()
+{
+    const int capture = timeline->capture_of(timeline->selected());
+    if (capture >= 0 && imglist_getTotalFrames(imgv->anim_list) > capture)
+        imglist_go_to_frame(imgv->anim_list, capture + 1);
+    else
+        imgv->go_to_capture_point();
+}
+
+void ZivoCaptureUI::select_cell(int cell)
+{
+    if (imgv->playing)
+        imgv->stop();  // the play command shows the choice when it ends
+    timeline->select(cell);
+    if (timeline->capture_of(timeline->selected()) < 0) {
+        want_live_ = true;
+    } else {
+        want_live_ = false;
+        btn_flicker->value(0);
+    }
+    back_to_live();
+}
+
+void ZivoCaptureUI::step_selection(int delta)
+{
+    select_cell(timeline->selected() + delta);
+}
+
+void ZivoCaptureUI::select_first()
+{
+    select_cell(0);
+}
+
+// The end of the take, live: the capture point goes back after the last
+// capture.
+void ZivoCaptureUI::select_last()
+{
+    imgv->capture_point = 0;
+    timeline_changed();
+    select_cell(timeline->live_cell());
+}
+
+void ZivoCaptureUI::set_loop(bool on)
+{
+    imgv->loop = on ? 1 : 0;
+    btn_loop->value(on ? 1 : 0);
+}
+
+// Plays captures first..last (0-based) in memory view, then shows what is
+// selected again.
+void ZivoCaptureUI::play_from(int first, int last)
+{
+    playing_ = true;
+    btn_play->value(1);
+    imgv->setModeViewer(0, 0, nullptr);
+    imgv->playInRange(first + 1, last + 1);  // returns at the end or when stopped
+    playing_ = false;
+    btn_play->value(0);
+    back_to_live();
+}
+
+// The last N captures before the live slot, once, then the camera again.
+void ZivoCaptureUI::short_play()
+{
+    if (imgv->playing) {
+        imgv->stop();
+        return;
+    }
+    const int captures = int(take.shots.size());
+    if (captures == 0) {
+        show_status("Nenhuma captura para tocar.");
+        return;
+    }
+    const int point = capture_point_of(imgv, captures);
+    const int count = static_cast<int>(cnt_short_play->value());
+    const int first = std::max(0, point - count);
+    timeline->select(timeline->live_cell());
+    want_live_ = true;
+    const int loop = imgv->loop;
+    imgv->loop = 0;
+    play_from(first, std::max(first, point - 1));
+    imgv->loop = loop;
+}
+
+bool ZivoCaptureUI::handle_station_key(int key, int mods)
+{
+    const bool shift = Fl::event_state(FL_SHIFT) != 0;
+    if (mods == FL_CTRL && key == 'r') {
+        set_loop(imgv->loop == 0);
+        return true;
+    }
+    if (mods == FL_CTRL && key == 'z') {
+        if (shift)
+            redo();
+        else
+            undo();
+        return true;
+    }
+    if (mods != 0)
+        return false;
+    if (shift && (key == FL_Left || key == FL_Right)) {
+        move_selected(key == FL_Left ? -1 : 1);
+        return true;
+    }
+    switch (key) {
+    case FL_Delete:
+        delete_selected();
+        return true;
+    case 'd':
+        duplicate_selected();
+        return true;
+    case FL_Left:
+        step_selection(-1);
+        return true;
+    case FL_Right:
+        step_selection(1);
+        return true;
+    case FL_Home:
+        select_first();
+        return true;
+    case FL_End:
+        select_last();
+        return true;
+    case 'r':
+        short_play();
+        return true;
+    default:
+        return false;
+    }
+}
