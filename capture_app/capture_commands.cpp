@@ -50,6 +50,7 @@ std::string plain_label(const std::string& text)
 void ZivoCaptureUI::start(int live)
 {
     ImgList* list = imgv->anim_list;
+    load_station_settings();
     load_take(list, take);
     imglist_go_to_end(list);
     std::error_code ec;
@@ -99,6 +100,7 @@ void ZivoCaptureUI::set_onion(bool on)
 {
     imgv->onion_skin = on ? 1 : 0;
     btn_onion->value(on ? 1 : 0);
+    save_station_settings();
 }
 
 void ZivoCaptureUI::set_flicker(bool on)

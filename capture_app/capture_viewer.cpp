@@ -1,6 +1,13 @@
 #include "capture_app/capture_viewer.h"
 
 #include "capture/video_capture.h"
+#include "capture_app/view_guides.h"
+#include "viewer/placement.h"
+
+#include <FL/Fl.H>
+#include <FL/gl.h>
+
+#include <algorithm>
 
 CaptureViewer::CaptureViewer(int x, int y, int w, int h) : ImageViewer(x, y, w, h) {}
 
@@ -10,6 +17,7 @@ void CaptureViewer::draw()
     if (fetching)
         go_to_capture_point();
     ImageViewer::draw();
+    draw_aids();
     if (!fetching)
         return;
     // The live step turns both off when no picture came.
@@ -17,6 +25,52 @@ void CaptureViewer::draw()
         camera_lost = true;
     else
         ++live_pictures;
+}
+
+int CaptureViewer::handle(int event)
+{
+    if (event == FL_ENTER || event == FL_MOVE || event == FL_DRAG) {
+        pointer_x_ = Fl::event_x();
+        pointer_y_ = Fl::event_y();
+        return 1;
+    }
+    return ImageViewer::handle(event);
+}
+
+// Focus check over the live picture, then the guides over whatever is shown.
+void CaptureViewer::draw_aids()
+{
+    if (live_frame == nullptr || (focus_zoom == 0 && guides == 0))
+        return;
+    const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
+    const ViewerPlacement p = viewer_placement(w(), h(), fw, fh, c_scale);
+    if (focus_zoom > 0 && live != 0) {
+        // The picture's pixel under the pointer stays under it.
+        const int z = focus_zoom;
+        const double fx = (pointer_x_ - p.raster_x) / p.zoom;
+        const double fy = (pointer_y_ - (h() - p.raster_y)) / p.zoom;
+        const int cw = std::min(fw, (w() + z - 1) / z), ch = std::min(fh, (h() + z - 1) / z);
+        const int x0 = std::max(0, std::min(fw - cw, int(fx - pointer_x_ / double(z))));
+        const int y0 = std::max(0, std::min(fh - ch, int(fy - pointer_y_ / double(z))));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glRasterPos2i(0, 0);
+        glBitmap(0, 0, 0, 0, 0, GLfloat(h()), nullptr);
+        glPixelZoom(GLfloat(z), GLfloat(-z));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, fw);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
+        glDrawPixels(cw, ch, GL_RGB, GL_UNSIGNED_BYTE, live_frame->GetData());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gl_color(FL_RED);
+        gl_font(FL_HELVETICA, 14);
+        gl_draw(z == 1 ? "FOCO 100 %" : "FOCO 200 %", 10, 10);
+        return;  // no guides over a picture at another scale
+    }
+    const int pw = int(fw * p.zoom + 0.5), ph = int(fh * p.zoom + 0.5);
+    draw_view_guides(guides, p.raster_x, p.raster_y - ph, pw, ph);
 }
 
 void CaptureViewer::go_to_capture_point()

@@ -14,6 +14,12 @@ public:
     CaptureViewer(int x, int y, int w, int h);
 
     void draw() override;
+    int handle(int event) override;
+
+    // Guides over the view (ViewGuide bits), and the focus check: the live
+    // picture at 100 % (1) or 200 % (2) around the pointer, 0 off.
+    unsigned guides = 0;
+    int focus_zoom = 0;
     void flush() override;
 
     // True while a draw runs (and any event loop a dialog opened from it).
@@ -35,7 +41,10 @@ public:
     long live_pictures = 0;
 
 private:
+    void draw_aids();
+
     bool drawing_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;
 };
 
 #endif

@@ -2,6 +2,8 @@
 // capture point, playing from the selection, short play and loop.
 #include "capture_app/zivo_capture_ui.h"
 
+#include "capture_app/view_guides.h"
+
 #include <FL/Fl.H>
 
 #include <algorithm>
@@ -111,6 +113,12 @@ bool ZivoCaptureUI::handle_station_key(int key, int mods)
     const bool shift = Fl::event_state(FL_SHIFT) != 0;
     if (mods == FL_CTRL && key == 'r') {
         set_loop(imgv->loop == 0);
+        save_station_settings();
+        return true;
+    }
+    if (mods == FL_ALT && key >= '1' && key < '1' + kGuideCount) {
+        toggle_guide(1u << (key - '1'));
+        save_station_settings();
         return true;
     }
     if (mods == FL_CTRL && key == 'z') {
@@ -126,6 +134,21 @@ bool ZivoCaptureUI::handle_station_key(int key, int mods)
         move_selected(key == FL_Left ? -1 : 1);
         return true;
     }
+    if (shift && key == 'o') {
+        set_onion_layers(imgv->onion_layers % 5 + 1);
+        save_station_settings();
+        return true;
+    }
+    if (key == 'm') {
+        if (shift)
+            set_mirror(imgv->mirror_x, !imgv->mirror_y);
+        else
+            set_mirror(!imgv->mirror_x, imgv->mirror_y);
+        save_station_settings();
+        return true;
+    }
+    if (shift)
+        return false;
     switch (key) {
     case FL_Delete:
         delete_selected();
@@ -147,6 +170,9 @@ bool ZivoCaptureUI::handle_station_key(int key, int mods)
         return true;
     case 'r':
         short_play();
+        return true;
+    case 'z':
+        cycle_focus();
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture_app/capture_buttons.h"
+#include "capture_app/view_guides.h"
 #include "window_look/window_look.h"
 
 namespace {
@@ -24,7 +25,26 @@ Fl_Counter* make_counter(int x, int y, int w, double low, double high, double va
     return c;
 }
 
+// The guides menu's items, in ViewGuide bit order.
+const char* const kGuideNames[kGuideCount] = {
+    "Terços", "Cruz central", "Áreas seguras (ação e título)",
+    "Máscara 16:9", "Máscara 1.85", "Máscara 2.39",
+};
+
 }  // namespace
+
+void ZivoCaptureUI::cb_guide_item_i(Fl_Widget*, void* item)
+{
+    const auto* menu = static_cast<const Fl_Menu_Item*>(item);
+    const int index = btn_guides->find_index(menu);
+    if (index >= 0)
+        toggle_guide(1u << index);
+}
+void ZivoCaptureUI::cb_guide_item(Fl_Widget* o, void* v)
+{
+    auto* ui = static_cast<ZivoCaptureUI*>(v);
+    ui->cb_guide_item_i(o, const_cast<Fl_Menu_Item*>(ui->btn_guides->mvalue()));
+}
 
 void ZivoCaptureUI::make_station_controls(int row_y)
 {
@@ -34,6 +54,22 @@ void ZivoCaptureUI::make_station_controls(int row_y)
     btn_short_play = make_capture_button(80, row_y, 54, kRowH, nullptr);
     btn_short_play->callback(station, this);
     cnt_short_play = make_counter(138, row_y, 56, 2, 12, 6);
+    cnt_short_play->callback(station, this);
+    cnt_onion_layers = make_counter(200, row_y, 56, 1, 5, 1);
+    cnt_onion_layers->callback(station, this);
+    btn_guides = new Fl_Menu_Button(262, row_y, 64, kRowH);
+    btn_guides->box(FL_PLASTIC_UP_BOX);
+    btn_guides->color(kPanelColour);
+    btn_guides->labelsize(12);
+    btn_guides->textsize(12);
+    for (int i = 0; i < kGuideCount; ++i)
+        btn_guides->add(kGuideNames[i], FL_ALT + '1' + i, cb_guide_item, this, FL_MENU_TOGGLE);
+    btn_mirror_x = make_capture_button(332, row_y, 40, kRowH, "@<->", FL_TOGGLE_BUTTON);
+    btn_mirror_x->callback(station, this);
+    btn_mirror_y = make_capture_button(376, row_y, 40, kRowH, "@2<->", FL_TOGGLE_BUTTON);
+    btn_mirror_y->callback(station, this);
+    btn_focus = make_capture_button(422, row_y, 56, kRowH, nullptr);
+    btn_focus->callback(station, this);
 }
 
 void ZivoCaptureUI::set_station_language()
@@ -46,6 +82,16 @@ void ZivoCaptureUI::set_station_language()
     btn_short_play->tooltip("Tocar só as últimas capturas e voltar à câmera (R)");
     cnt_short_play->label("Últimas");
     cnt_short_play->tooltip("Quantas capturas Rever toca (2 a 12)");
+    cnt_onion_layers->label("Camadas");
+    cnt_onion_layers->tooltip("Papel de cebola de 1 a 5 capturas, cada uma mais fraca que a "
+                              "seguinte (Shift+O)");
+    btn_guides->label("Guias");
+    btn_guides->tooltip("Guias sobre a imagem, nunca nos arquivos (Alt+1 a Alt+6)");
+    btn_mirror_x->tooltip("Espelhar a imagem na tela, esquerda-direita (M)");
+    btn_mirror_y->tooltip("Espelhar a imagem na tela, cima-baixo (Shift+M)");
+    btn_focus->label("Foco");
+    btn_focus->tooltip("Conferir o foco: a imagem da câmera a 100 % e a 200 % em volta do "
+                       "ponteiro (Z)");
 }
 
 void ZivoCaptureUI::cb_timeline_i(Timeline* o, void*)
@@ -64,6 +110,13 @@ void ZivoCaptureUI::cb_station_i(Fl_Widget* o, void*)
         set_loop(btn_loop->value() != 0);
     else if (o == btn_short_play)
         short_play();
+    else if (o == cnt_onion_layers)
+        set_onion_layers(int(cnt_onion_layers->value()));
+    else if (o == btn_mirror_x || o == btn_mirror_y)
+        set_mirror(btn_mirror_x->value() != 0, btn_mirror_y->value() != 0);
+    else if (o == btn_focus)
+        cycle_focus();
+    save_station_settings();
 }
 void ZivoCaptureUI::cb_station(Fl_Widget* o, void* v)
 {

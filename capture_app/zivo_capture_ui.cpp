@@ -6,6 +6,7 @@
 #include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
@@ -97,6 +98,7 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     sl_onion->align(FL_ALIGN_TOP);
     sl_onion->bounds(0.0, 1.0);
     sl_onion->value(imgv->onion_alpha);
+    sl_onion->when(FL_WHEN_CHANGED | FL_WHEN_RELEASE);
     sl_onion->callback(reinterpret_cast<Fl_Callback*>(cb_sl_onion));
 
     btn_flicker = make_button(342, 54, nullptr, FL_TOGGLE_BUTTON);
@@ -221,6 +223,8 @@ void ZivoCaptureUI::cb_btn_onion(Fl_Button* o, void* v)
 void ZivoCaptureUI::cb_sl_onion_i(Fl_Slider* o, void*)
 {
     imgv->onion_alpha = o->value();
+    if (Fl::event() != FL_DRAG)  // once the slider is let go
+        save_station_settings();
 }
 void ZivoCaptureUI::cb_sl_onion(Fl_Slider* o, void* v)
 {

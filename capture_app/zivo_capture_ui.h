@@ -16,6 +16,7 @@
 #include <FL/Fl_Counter.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Slider.H>
 
 #include <string>
@@ -49,7 +50,7 @@ public:
     Fl_Button* btn_short_play = nullptr;
     Fl_Counter* cnt_short_play = nullptr;
     Fl_Counter* cnt_onion_layers = nullptr;
-    Fl_Button* btn_guides = nullptr;
+    Fl_Menu_Button* btn_guides = nullptr;
     Fl_Button* btn_mirror_x = nullptr;
     Fl_Button* btn_mirror_y = nullptr;
     Fl_Button* btn_focus = nullptr;
@@ -106,6 +107,12 @@ public:
     void undo();
     void redo();
 
+    // Seeing the shot: onion layers, guides, mirror, focus check.
+    void set_onion_layers(int layers);
+    void toggle_guide(unsigned guide);
+    void set_mirror(bool x, bool y);
+    void cycle_focus();
+
     // What the host hooks show: the status line, and message boxes shown
     // one after the other once the event loop runs (never inside a draw).
     void show_status(const char* text);
@@ -151,6 +158,11 @@ private:
     void cb_timeline_i(Timeline*, void*);
     static void cb_station(Fl_Widget*, void*);
     void cb_station_i(Fl_Widget*, void*);
+    static void cb_guide_item(Fl_Widget*, void*);
+    void cb_guide_item_i(Fl_Widget*, void*);
+    // Remembered choices (onion, guides, mirror, rate, playback).
+    void load_station_settings();
+    void save_station_settings();
 
     static void viewer_drawn(void*);
     static void show_messages(void*);
@@ -163,6 +175,8 @@ private:
     void update_totals();
 
     TakeHistory history_;
+    int new_take_rate_ = 24;        // remembered: the rate a new take gets
+    bool settings_loaded_ = false;  // nothing is saved before they are read
     int pending_captures_ = 0;
     bool want_live_ = true;  // the view the user asked for (L)
     bool playing_ = false;   // a play command runs

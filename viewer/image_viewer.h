@@ -53,6 +53,12 @@ public:
     int overlay = 0;
     double flicker_rate = 0.5;
     double onion_alpha = 0.75;
+    // Onion skin of this many captures back from the current one (1 to 5),
+    // each drawn at half the opacity of the one after it.
+    int onion_layers = 1;
+    // The view mirrored left-right and up-down (the pictures are not).
+    bool mirror_x = false;
+    bool mirror_y = false;
     ImgList* anim_list = nullptr;
     ImgList* clip_list = nullptr;
     zivo::Frame* live_frame = nullptr;
@@ -65,6 +71,7 @@ private:
     int start_camera();
     bool live_step();
     void draw_live(const zivo::Frame* memory_frame);
+    void draw_onion_layers(const zivo::Frame* memory_frame);
 };
 
 #endif

@@ -7,6 +7,8 @@
 #include <FL/Enumerations.H>
 #include <FL/gl.h>
 
+#include <algorithm>
+
 namespace {
 
 // Moves the raster position to window coordinates (x, y). glRasterPos at
@@ -78,13 +80,31 @@ void ImageViewer::draw_live(const zivo::Frame* memory_frame)
     }
     draw_rgb(live_frame);
     if (blend) {
-        // glDrawPixels leaves the raster position where it was.
-        glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(1.0 - onion_alpha));
-        draw_rgb(memory_frame);
+        draw_onion_layers(memory_frame);
         glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
         glDisable(GL_BLEND);
     }
     draw_caption(h());
+}
+
+// The farthest capture first, each nearer one over it at twice the
+// opacity, the nearest at 1 - a: with one layer exactly the blend above.
+// glDrawPixels leaves the raster position where it was.
+void ImageViewer::draw_onion_layers(const zivo::Frame* memory_frame)
+{
+    const ImgNode* current = anim_list->current;
+    const int layers = current != nullptr ? std::max(1, std::min(onion_layers, 5)) : 1;
+    const ImgNode* layer[5] = {current};
+    int count = 1;
+    while (count < layers && layer[count - 1]->prev != nullptr) {
+        layer[count] = layer[count - 1]->prev;
+        ++count;
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        const double alpha = (1.0 - onion_alpha) / double(1 << i);
+        glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(alpha));
+        draw_rgb(i == 0 ? memory_frame : layer[i]->frame);
+    }
 }
 
 void ImageViewer::draw()
@@ -101,8 +121,11 @@ void ImageViewer::draw()
 
     const ViewerPlacement p = viewer_placement(w(), h(), live_frame->GetWidth(),
                                                live_frame->GetHeight(), c_scale);
-    raster_to(p.raster_x, p.raster_y);
-    glPixelZoom(static_cast<GLfloat>(p.zoom), static_cast<GLfloat>(-p.zoom));
+    const ViewerPlacement m = viewer_mirrored(p, live_frame->GetWidth(), live_frame->GetHeight(),
+                                              mirror_x, mirror_y);
+    raster_to(m.raster_x, m.raster_y);
+    glPixelZoom(static_cast<GLfloat>(mirror_x ? -m.zoom : m.zoom),
+                static_cast<GLfloat>(mirror_y ? m.zoom : -m.zoom));
     const zivo::Frame* current = imglist_peek_current_frame(anim_list);
     if (live != 0)
         draw_live(current);

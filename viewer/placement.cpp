@@ -9,6 +9,17 @@ double viewer_fit_scale(int frame_w, int frame_h, int view_w, int view_h)
     return static_cast<double>(view_h) / frame_h;
 }
 
+ViewerPlacement viewer_mirrored(const ViewerPlacement& p, int frame_w, int frame_h,
+                                bool mirror_x, bool mirror_y)
+{
+    ViewerPlacement m = p;
+    if (mirror_x)
+        m.raster_x = p.raster_x + static_cast<int>(frame_w * p.zoom + 0.5);
+    if (mirror_y)
+        m.raster_y = p.raster_y - static_cast<int>(frame_h * p.zoom + 0.5);
+    return m;
+}
+
 ViewerPlacement viewer_placement(int view_w, int view_h, int frame_w, int frame_h,
                                  double scale)
 {

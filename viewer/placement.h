@@ -18,4 +18,9 @@ double viewer_fit_scale(int frame_w, int frame_h, int view_w, int view_h);
 ViewerPlacement viewer_placement(int view_w, int view_h, int frame_w, int frame_h,
                                  double scale);
 
+// The same area drawn mirrored: the raster position moves to the opposite
+// edge, from which the frame is drawn with the zoom's sign turned.
+ViewerPlacement viewer_mirrored(const ViewerPlacement& p, int frame_w, int frame_h,
+                                bool mirror_x, bool mirror_y);
+
 #endif

@@ -65,7 +65,8 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
-# start_player [ARG...]: runs the player with a private HOME, its output
+# start_player [ARG...]: runs the player with a private HOME (and settings
+# folder), its output
 # unbuffered into $WORK/stdout and $WORK/stderr.
 start_player() {
     start_program "$PLAYER" "$@"
@@ -80,7 +81,7 @@ start_capture() {
 start_program() {
     local program=$1; shift
     mkdir -p "$WORK/home"
-    (cd "$WORK" && HOME="$WORK/home" exec stdbuf -o0 -e0 "$program" "$@" \
+    (cd "$WORK" && HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" exec stdbuf -o0 -e0 "$program" "$@" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
     PLAYER_PID=$!
 }

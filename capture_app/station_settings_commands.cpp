@@ -1,0 +1,42 @@
+// The remembered choices into the window at start, and back to the file
+// after each change.
+#include "capture_app/zivo_capture_ui.h"
+
+#include "capture_app/station_settings.h"
+#include "capture_app/view_guides.h"
+
+void ZivoCaptureUI::load_station_settings()
+{
+    StationSettings s;
+    station_settings_read(station_settings_path(), s);
+    set_onion(s.onion);
+    imgv->onion_alpha = s.onion_alpha;
+    sl_onion->value(s.onion_alpha);
+    set_onion_layers(s.onion_layers);
+    for (int i = 0; i < kGuideCount; ++i)
+        if (s.guides & (1u << i))
+            toggle_guide(1u << i);
+    set_mirror(s.mirror_x, s.mirror_y);
+    new_take_rate_ = s.rate;
+    set_loop(s.loop);
+    cnt_short_play->value(s.short_play);
+    settings_loaded_ = true;
+}
+
+void ZivoCaptureUI::save_station_settings()
+{
+    if (!settings_loaded_)
+        return;
+    StationSettings s;
+    s.onion = imgv->onion_skin != 0;
+    s.onion_alpha = imgv->onion_alpha;
+    s.onion_layers = imgv->onion_layers;
+    s.guides = imgv->guides;
+    s.mirror_x = imgv->mirror_x;
+    s.mirror_y = imgv->mirror_y;
+    s.rate = new_take_rate_;
+    s.loop = imgv->loop != 0;
+    s.short_play = static_cast<int>(cnt_short_play->value());
+    if (!station_settings_write(station_settings_path(), s))
+        show_status("As preferências não puderam ser gravadas (veja o terminal).");
+}

@@ -1,0 +1,49 @@
+// Seeing the shot: how many captures the onion skin shows, the guides, the
+// mirrored view and the focus check. None of them touches the files.
+#include "capture_app/zivo_capture_ui.h"
+
+#include "capture_app/view_guides.h"
+
+#include <FL/Fl_Menu_Item.H>
+
+#include <algorithm>
+
+void ZivoCaptureUI::set_onion_layers(int layers)
+{
+    layers = std::max(1, std::min(5, layers));
+    imgv->onion_layers = layers;
+    cnt_onion_layers->value(layers);
+    imgv->redraw();
+}
+
+void ZivoCaptureUI::toggle_guide(unsigned guide)
+{
+    imgv->guides ^= guide;
+    auto* items = const_cast<Fl_Menu_Item*>(btn_guides->menu());
+    for (int i = 0; i < kGuideCount; ++i) {
+        if (imgv->guides & (1u << i))
+            items[i].set();
+        else
+            items[i].clear();
+    }
+    imgv->redraw();
+}
+
+void ZivoCaptureUI::set_mirror(bool x, bool y)
+{
+    imgv->mirror_x = x;
+    imgv->mirror_y = y;
+    btn_mirror_x->value(x ? 1 : 0);
+    btn_mirror_y->value(y ? 1 : 0);
+    imgv->redraw();
+}
+
+// Off, 100 %, 200 %, off again.
+void ZivoCaptureUI::cycle_focus()
+{
+    imgv->focus_zoom = (imgv->focus_zoom + 1) % 3;
+    btn_focus->value(imgv->focus_zoom != 0 ? 1 : 0);
+    if (imgv->focus_zoom != 0 && imgv->live == 0)
+        show_status("O foco se confere na imagem da câmera (Ao vivo).");
+    imgv->redraw();
+}
