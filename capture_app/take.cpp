@@ -165,7 +165,6 @@ bool take_read(const std::string& dir, std::vector<TakeShot>& shots)
         report_errno("Cannot read", path);
         return false;
     }
-    std::set<std::string> listed;
     char* buffer = nullptr;
     size_t capacity = 0;
     ssize_t length;
@@ -177,8 +176,6 @@ bool take_read(const std::string& dir, std::vector<TakeShot>& shots)
             continue;
         TakeShot shot;
         std::string why = parse_line(line, shot);
-        if (why.empty() && !listed.insert(shot.file).second)
-            why = "listed twice";
         if (why.empty() && !is_regular_file(dir + "/" + shot.file))
             why = "no such file in the take's folder";
         if (!why.empty()) {

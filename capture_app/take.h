@@ -7,7 +7,8 @@
 // file moved into DIR/removed/.
 //
 // take.txt holds one line per capture, in order: the file's name inside DIR,
-// a space, and the duration in real frames ("take_00001.jpg 1").
+// a space, and the duration in real frames ("take_00001.jpg 1"). A file may
+// be listed more than once: a hold, the same picture again.
 #ifndef ZIVO_CAPTURE_APP_TAKE_H
 #define ZIVO_CAPTURE_APP_TAKE_H
 
@@ -38,7 +39,7 @@ std::string take_default_dir();
 
 // Reads DIR/take.txt into `shots`. A missing file is an empty take. A line
 // that is not a capture (no duration, a duration out of range, a name that
-// is not a plain file name, a file listed twice or missing from DIR) is
+// is not a plain file name, a file missing from DIR) is
 // reported on standard error and skipped. False, after a message, when the
 // file is there but cannot be read.
 bool take_read(const std::string& dir, std::vector<TakeShot>& shots);

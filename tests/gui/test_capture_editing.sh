@@ -109,9 +109,14 @@ take_is "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1" "take_00006.jpg
 [ -f "$TAKE/take_00006.jpg" ] || fail "the take back undone did not bring the file back"
 pass "a capture and a take back are undone; file numbers are not reused"
 
-# Everything on disk: restarting shows the same take.
+STEP="Home, D"
+xdotool key Home d
+take_is "take_00001.jpg 1" "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1" \
+    "take_00006.jpg 1"
+
+# Everything on disk, the hold included: restarting shows the same take.
 kill_program
 start_capture --source "$(quadrants_source)" "$TAKE"
-wait_for 60 grep -q "^Total Captures = 4	Total Frames = 5$" "$WORK/stdout" ||
+wait_for 60 grep -q "^Total Captures = 5	Total Frames = 6$" "$WORK/stdout" ||
     fail "after a restart: $(cat "$WORK/stdout")"
 pass "the edited take comes back after kill -9"

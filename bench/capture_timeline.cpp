@@ -1,0 +1,101 @@
+// zivo-capture with a long take against a short one, in one run: the time
+// from a Space key event to the capture's file on disk, the time to draw the
+// strip of thumbnails (scrolled to the end), and the memory the thumbnails
+// of the whole take hold.
+// Usage: capture_timeline SOURCE DIR  (DIR holds a take; needs DISPLAY)
+#include "capture/video_capture.h"
+#include "capture_app/zivo_capture_ui.h"
+
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void run_for(double seconds)
+{
+    const double end = now() + seconds;
+    while (now() < end)
+        Fl::wait(0.01);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void press_space(Fl_Window* window)
+{
+    static char space[] = " ";
+    Fl::e_keysym = ' ';
+    Fl::e_state = 0;
+    Fl::e_text = space;
+    Fl::e_length = 1;
+    Fl::handle(FL_KEYBOARD, window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: capture_timeline SOURCE DIR\n");
+        return 2;
+    }
+    setenv("ZIVO_VDIG_SOURCE", argv[1], 1);
+    auto* ui = new ZivoCaptureUI();
+    if (!take_open(ui->take, argv[2]) || video_open("none", 0) != 1)
+        return 1;
+    Fl_Double_Window* window = ui->make_window();
+    ui->set_language_ui();
+    ui->imgv->mode = 0;
+    ui->start(ui->imgv->initialize(video_w(), video_h()));
+    window->show();
+    capture_keys_attach(ui);
+    Fl::add_idle(capture_idle, ui);
+    run_for(1.0);
+    const size_t captures = ui->take.shots.size();
+
+    // Every thumbnail of the take, made and held.
+    const double t0 = now();
+    for (const TakeShot& shot : ui->take.shots)
+        ui->thumbnails.get(shot.file);
+    ui->thumbnails.wait_idle();
+    const double making = now() - t0;
+
+    std::vector<double> drawing;
+    for (int i = 0; i < 50; ++i) {
+        ui->timeline->select(ui->timeline->live_cell() - (i % 2) * 7);
+        const double start = now();
+        ui->timeline->redraw();
+        Fl::flush();
+        drawing.push_back(now() - start);
+    }
+
+    std::vector<double> to_file;
+    for (int i = 0; i < 20; ++i) {
+        const size_t before = ui->take.shots.size();
+        const double start = now();
+        press_space(window);
+        while (ui->take.shots.size() == before)
+            Fl::wait(0.0);
+        to_file.push_back(now() - start);
+        run_for(0.05);
+    }
+    std::printf("captures %zu: Space to file median %.2f ms; strip drawn median %.3f ms; "
+                "thumbnails %.1f MB (made in %.1f s)\n",
+                captures, median(to_file) * 1e3, median(drawing) * 1e3,
+                ui->thumbnails.bytes() / 1e6, making);
+    return 0;
+}
