@@ -6,26 +6,22 @@
 // either list whole. Nothing is ever deleted: a capture taken back has its
 // file moved into DIR/removed/.
 //
-// take.txt holds one line per capture, in order: the file's name inside DIR,
-// a space, and the duration in real frames ("take_00001.jpg 1").
+// take.txt's format, shared with every program that reads takes, is in
+// take/take_list.h.
 #ifndef ZIVO_CAPTURE_APP_TAKE_H
 #define ZIVO_CAPTURE_APP_TAKE_H
+
+#include "take/take_list.h"
 
 #include <ctime>
 #include <string>
 #include <vector>
 
-struct TakeShot {
-    std::string file;  // name inside DIR
-    int duration;      // real frames, 1 to kTakeMaxDuration
-};
-
-constexpr int kTakeMaxDuration = 9999;
-
 struct Take {
     std::string dir;
     std::vector<TakeShot> shots;
-    int next_number = 1;  // of the next capture's file
+    int rate = kTakeDefaultRate;  // as read, written back unchanged
+    int next_number = 1;          // of the next capture's file
 };
 
 // "take_00001.jpg" for 1.
@@ -36,16 +32,9 @@ std::string take_default_dir(const std::string& home, std::time_t when);
 // The same for $HOME (or the user's home directory) and now.
 std::string take_default_dir();
 
-// Reads DIR/take.txt into `shots`. A missing file is an empty take. A line
-// that is not a capture (no duration, a duration out of range, a name that
-// is not a plain file name, a file listed twice or missing from DIR) is
-// reported on standard error and skipped. False, after a message, when the
-// file is there but cannot be read.
-bool take_read(const std::string& dir, std::vector<TakeShot>& shots);
-
-// Writes DIR/take.txt anew; false after a message on standard error, the
-// old list then being left as it was.
-bool take_write(const std::string& dir, const std::vector<TakeShot>& shots);
+// Writes the take's take.txt anew; false after a message on standard
+// error, the old list then being left as it was.
+bool take_save(const Take& take);
 
 // Opens DIR as the take, making it (and its parents) when missing, and
 // resumes what take.txt lists. Pictures in DIR after the last one listed

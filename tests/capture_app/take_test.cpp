@@ -118,39 +118,6 @@ TEST(TakeTest, EveryCaptureIsListedAtOnceAndATakeResumes)
     EXPECT_EQ(again.next_number, 4);
 }
 
-TEST(TakeTest, BadLinesAreReportedAndSkipped)
-{
-    testsupport::TempDir tmp;
-    for (int i = 1; i <= 8; ++i)
-        put(tmp.file(take_shot_name(i)), "jpeg");
-    put(tmp.file("take.txt"),
-        "take_00001.jpg 2\n"      // 1
-        "\n"                      // 2: blank, nothing to say
-        "take_00002.jpg\n"        // 3: no duration
-        "take_00003.jpg x\n"      // 4
-        "take_00004.jpg 0\n"      // 5
-        "take_00005.jpg 10000\n"  // 6
-        "take_00008.jpg -1\n"     // 7
-        "../take_00001.jpg 1\n"   // 8: outside the folder
-        "sub/take_00001.jpg 1\n"  // 9
-        "take_00001.jpg 1\n"      // 10: listed twice
-        "take_00009.jpg 1\n"      // 11: no such file
-        "take_00006.jpg 4\r\n"    // 12
-        "  take_00007.jpg\t5  \n" // 13
-        "take_00002.jpg 9999");   // 14: no line end
-    std::vector<TakeShot> shots;
-    const std::string err = stderrOf([&] { EXPECT_TRUE(take_read(tmp.path(), shots)); });
-    EXPECT_TRUE(same(shots, {{"take_00001.jpg", 2},
-                             {"take_00006.jpg", 4},
-                             {"take_00007.jpg", 5},
-                             {"take_00002.jpg", 9999}}));
-    for (int line : {3, 4, 5, 6, 7, 8, 9, 10, 11}) {
-        const std::string where = tmp.file("take.txt") + ":" + std::to_string(line) + ": ";
-        EXPECT_NE(err.find(where), std::string::npos) << where << "\n" << err;
-    }
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 9) << err;
-}
-
 TEST(TakeTest, UnreadableListIsAFailure)
 {
     testsupport::TempDir tmp;
