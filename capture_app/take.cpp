@@ -22,18 +22,25 @@ namespace {
 const char kRemovedName[] = "removed";
 
 // The number of a capture file of ours ("take_00012.jpg" or a taken-back
-// "take_00012-2.jpg"), 0 for any other name.
-int shot_number(const std::string& name)
+// "take_00012-2.jpg"), 0 for any other name. Any count of digits is read
+// (up to what a number of 18 digits holds), so that a long number is never
+// mistaken for a shorter one or overlooked.
+long long shot_number(const std::string& name)
 {
     const std::string prefix = "take_";
     if (name.compare(0, prefix.size(), prefix) != 0)
         return 0;
     size_t end = prefix.size();
-    while (end < name.size() && end - prefix.size() < 9 && name[end] >= '0' && name[end] <= '9')
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
         ++end;
     if (end == prefix.size() || (name.compare(end, 4, ".jpg") != 0 && name[end] != '-'))
         return 0;
-    return std::atoi(name.c_str() + prefix.size());
+    size_t first = prefix.size();
+    while (first + 1 < end && name[first] == '0')
+        ++first;
+    if (end - first > 18)
+        return kTakeMaxNumber;  // past every number we make: no new capture after it
+    return std::min(std::atoll(name.c_str() + first), kTakeMaxNumber);
 }
 
 void report_errno(const char* what, const std::string& path)
@@ -42,9 +49,9 @@ void report_errno(const char* what, const std::string& path)
 }
 
 // The highest capture number among the files of `dir`.
-int highest_number_in(const std::string& dir)
+long long highest_number_in(const std::string& dir)
 {
-    int highest = 0;
+    long long highest = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         highest = std::max(highest, shot_number(entry.path().filename().string()));
@@ -53,10 +60,10 @@ int highest_number_in(const std::string& dir)
 
 }  // namespace
 
-std::string take_shot_name(int number)
+std::string take_shot_name(long long number)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "take_%05d.jpg", number);
+    char name[40];
+    std::snprintf(name, sizeof name, "take_%05lld.jpg", number);
     return name;
 }
 
@@ -136,11 +143,11 @@ bool take_open(Take& take, const std::string& dir)
     take.shots = std::move(list.shots);
     take.rate = list.rate;
 
-    int last = 0;
+    long long last = 0;
     for (const TakeShot& shot : take.shots)
         last = std::max(last, shot_number(shot.file));
     // Pictures written after the list was last saved.
-    std::vector<std::pair<int, std::string>> unlisted;
+    std::vector<std::pair<long long, std::string>> unlisted;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (shot_number(name) > last && name == take_shot_name(shot_number(name)) &&
@@ -156,6 +163,11 @@ bool take_open(Take& take, const std::string& dir)
 
     take.next_number = 1 + std::max({last, highest_number_in(dir),
                                      highest_number_in(dir + "/" + kRemovedName)});
+    if (take.next_number > kTakeMaxNumber) {
+        std::fprintf(stderr, "The take %s has no capture number left after its files' numbers\n",
+                     dir.c_str());
+        return false;
+    }
     return unlisted.empty() || take_save(take);
 }
 
@@ -179,6 +191,12 @@ bool take_back(Take& take)
     const std::string removed = take.dir + "/" + kRemovedName;
     if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
         report_errno("Cannot make", removed);
+        return false;
+    }
+    // A link (or a file) in its place would send the capture out of the take.
+    struct stat st;
+    if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "Cannot move into %s: not a folder of the take\n", removed.c_str());
         return false;
     }
     // take_00003.jpg, else take_00003-2.jpg, take_00003-3.jpg, ...

@@ -21,11 +21,14 @@ struct Take {
     std::string dir;
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;  // as read, written back unchanged
-    int next_number = 1;          // of the next capture's file
+    long long next_number = 1;    // of the next capture's file
 };
 
+// The highest capture number a take uses.
+constexpr long long kTakeMaxNumber = 999999999999999999LL;
+
 // "take_00001.jpg" for 1.
-std::string take_shot_name(int number);
+std::string take_shot_name(long long number);
 
 // HOME/Zivo/take-YYYYMMDD-HHMMSS for the local time `when`.
 std::string take_default_dir(const std::string& home, std::time_t when);
@@ -39,7 +42,8 @@ bool take_save(const Take& take);
 // Opens DIR as the take, making it (and its parents) when missing, and
 // resumes what take.txt lists. Pictures in DIR after the last one listed
 // (written just before a crash) are taken in with duration 1, reported. The
-// next capture gets a number no file of DIR or DIR/removed has yet.
+// next capture gets a number no file of DIR or DIR/removed has yet (false,
+// after a message, when none is left).
 bool take_open(Take& take, const std::string& dir);
 
 // Holds the take for this process until it ends, so that no second program
@@ -62,7 +66,8 @@ bool take_append(Take& take, int duration);
 // Takes the last capture back: its file moves into DIR/removed/ (beside any
 // file of the same name already there, never over it) and the list is
 // saved. False, with the capture still listed, when the file cannot be
-// moved; false as well when the list could not be saved afterwards.
+// moved or DIR/removed is not a folder of its own (a link is refused); false
+// as well when the list could not be saved afterwards.
 bool take_back(Take& take);
 
 #endif

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
-#include <sys/types.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -26,10 +29,37 @@ bool plain_file_name(const std::string& name)
                         [](unsigned char c) { return c == '/' || c < 0x20 || c == 0x7f; });
 }
 
-bool is_regular_file(const std::string& path)
+bool within(const fs::path& path, const fs::path& dir)
 {
+    auto p = path.begin();
+    for (auto d = dir.begin(); d != dir.end(); ++d, ++p)
+        if (p == path.end() || *p != *d)
+            return false;
+    return p != path.end();
+}
+
+// Why `name` is not a picture of the take, or "". Only a regular file of
+// DIR counts: a link is followed only while it stays inside DIR, so a take
+// never reads a file of somewhere else (or a device) as a capture.
+std::string picture_problem(const fs::path& inside, const std::string& dir, const std::string& name)
+{
+    if (name == kListName)
+        return "the take's own list is not a picture";
+    const fs::path path = fs::path(dir) / name;
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(link))
+        return "no such file in the take's folder";
+    if (fs::is_symlink(link)) {
+        const fs::path target = fs::canonical(path, ec);
+        if (ec)
+            return "a link to nothing";
+        if (inside.empty() || !within(target, inside))
+            return "a link leading outside the take's folder";
+    }
+    if (!fs::is_regular_file(path, ec))
+        return "not a regular file";
+    return "";
 }
 
 bool is_blank(char c)
@@ -119,25 +149,86 @@ bool take_rate_allowed(int rate)
     return rate == 12 || rate == 15 || rate == 24 || rate == 25 || rate == 30;
 }
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// take.txt opened for reading when it is a regular file. Opening does not
+// wait: a FIFO put in its place neither blocks here nor later, since it is
+// refused before the first read.
+File open_list(const std::string& path, bool& missing)
+{
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        if (!missing)
+            report_errno("Cannot read", path);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "Cannot read %s: not a regular file\n", path.c_str());
+        ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* in = fdopen(fd, "rb");
+    if (in == nullptr) {
+        report_errno("Cannot read", path);
+        ::close(fd);
+    }
+    return File(in);
+}
+
+// The next line without its end, at most kTakeMaxLineLength bytes of it
+// kept (`cut` tells that more was dropped). False at the end of the file.
+bool next_line(std::FILE* in, std::string& line, bool& cut)
+{
+    line.clear();
+    cut = false;
+    int c;
+    bool any = false;
+    while ((c = std::getc(in)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < kTakeMaxLineLength)
+            line += char(c);
+        else
+            cut = true;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return any;
+}
+
+}  // namespace
+
 bool take_read(const std::string& dir, TakeList& list)
 {
     list = TakeList{};
     const std::string path = take_list_path(dir);
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        if (errno == ENOENT)
-            return true;  // a new take
-        report_errno("Cannot read", path);
-        return false;
-    }
+    bool missing = false;
+    const File file = open_list(path, missing);
+    if (!file)
+        return missing;  // a missing list is a new take
+    std::FILE* in = file.get();
+    std::error_code ec;
+    const fs::path inside = fs::canonical(dir, ec);
     std::set<std::string> listed;
-    char* buffer = nullptr;
-    size_t capacity = 0;
-    ssize_t length;
-    for (int number = 1; (length = getline(&buffer, &capacity, in)) >= 0; ++number) {
-        std::string line(buffer, size_t(length));
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
+    std::string line;
+    bool cut = false;
+    for (long number = 1; next_line(in, line, cut); ++number) {
+        if (cut) {
+            std::fprintf(stderr, "%s:%ld: longer than %zu bytes; line skipped\n", path.c_str(),
+                         number, kTakeMaxLineLength);
+            ++list.skipped;
+            continue;
+        }
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         std::string why;
@@ -152,19 +243,17 @@ bool take_read(const std::string& dir, TakeList& list)
             why = parse_line(line, shot);
         if (why.empty() && !listed.insert(shot.file).second)
             why = "listed twice";
-        if (why.empty() && !is_regular_file(dir + "/" + shot.file))
-            why = "no such file in the take's folder";
+        if (why.empty())
+            why = picture_problem(inside, dir, shot.file);
         if (!why.empty()) {
-            std::fprintf(stderr, "%s:%d: %s; line skipped: %s\n", path.c_str(), number,
+            std::fprintf(stderr, "%s:%ld: %s; line skipped: %s\n", path.c_str(), number,
                          why.c_str(), line.c_str());
+            ++list.skipped;
             continue;
         }
         list.shots.push_back(shot);
     }
-    std::free(buffer);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
+    if (std::ferror(in) != 0) {
         report_errno("Cannot read", path);
         list = TakeList{};
         return false;

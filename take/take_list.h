@@ -10,6 +10,7 @@
 #ifndef ZIVO_TAKE_TAKE_LIST_H
 #define ZIVO_TAKE_TAKE_LIST_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,13 @@ struct TakeShot {
 
 constexpr int kTakeMaxDuration = 9999;
 constexpr int kTakeDefaultRate = 30;
+// Longer lines are no capture of ours; they are skipped unread.
+constexpr size_t kTakeMaxLineLength = 4096;
 
 struct TakeList {
     int rate = kTakeDefaultRate;  // real frames per second
     std::vector<TakeShot> shots;
+    int skipped = 0;  // lines reported and skipped while reading
 };
 
 // "DIR/take.txt".
@@ -37,10 +41,13 @@ bool take_list_exists(const std::string& dir);
 bool take_rate_allowed(int rate);
 
 // Reads DIR/take.txt into `list`. A missing file is an empty take. A line
-// that is not a capture (no duration, a duration out of range, a name that
-// is not a plain file name, a file listed twice or missing from DIR) is
-// reported on standard error and skipped. False, after a message, when the
-// file is there but cannot be read.
+// that is not a capture (no name, no duration, a duration out of range, a
+// name that is not a plain file name, a file listed twice, take.txt itself,
+// a name that is not a regular file of DIR or a link leading out of DIR, a
+// line over kTakeMaxLineLength bytes) is reported on standard error,
+// counted in `skipped` and left out. False, after a message, when take.txt
+// is there but cannot be read or is no regular file (a FIFO, a device, a
+// link to one).
 bool take_read(const std::string& dir, TakeList& list);
 
 // Writes DIR/take.txt anew (the "#rate" line only for a rate other than 30);

@@ -152,6 +152,54 @@ TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
     EXPECT_EQ(take.next_number, 8) << "numbers of taken-back files are not used again";
 }
 
+TEST(TakeTest, LongCaptureNumbersAreNeverUsedAgain)
+{
+    struct Case {
+        const char* existing;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"take_999999999.jpg", "take_1000000000.jpg"},
+        {"take_1000000001.jpg", "take_1000000002.jpg"},
+        {"take_0000000000012.jpg", "take_00013.jpg"},
+        {"take_4294967297.jpg", "take_4294967298.jpg"},  // past 32 bits
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir tmp;
+        put(tmp.file(c.existing), "jpeg");
+        put(tmp.file("take.txt"), "");
+        Take take;
+        stderrOf([&] { ASSERT_TRUE(take_open(take, tmp.path())); });
+        EXPECT_EQ(take_next_path(take), tmp.file(c.next)) << c.existing;
+        EXPECT_FALSE(fs::exists(take_next_path(take)));
+    }
+
+    testsupport::TempDir full;
+    put(full.file("take_1000000000000000000.jpg"), "jpeg");
+    Take take;
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_open(take, full.path()); });
+    EXPECT_FALSE(ok) << "no number left is said, not a capture over a file";
+    EXPECT_NE(err.find("no capture number left"), std::string::npos) << err;
+}
+
+TEST(TakeTest, ARemovedFolderThatIsALinkIsRefused)
+{
+    testsupport::TempDir tmp;
+    testsupport::TempDir elsewhere;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 1);
+    fs::create_directory_symlink(elsewhere.path(), tmp.file("removed"));
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_back(take); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("not a folder of the take"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(tmp.file("take_00001.jpg")));
+    EXPECT_TRUE(testsupport::entries_of(elsewhere.path()).empty());
+    EXPECT_EQ(take.shots.size(), 1u);
+}
+
 TEST(TakeTest, TakeBackMovesTheFileIntoRemovedNeverOverAnother)
 {
     testsupport::TempDir tmp;

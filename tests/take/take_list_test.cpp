@@ -8,6 +8,10 @@
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
+#include <functional>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,6 +106,80 @@ TEST(TakeListTest, RateLineCommentsAndFurtherFields)
         EXPECT_EQ(list.rate, c.rate) << c.text;
         EXPECT_EQ(list.shots.size(), c.shots) << c.text;
         EXPECT_EQ(!err.empty(), c.reported) << c.text << err;
+    }
+}
+
+// Each case puts one line (or one take.txt) into a folder holding
+// take_00001.jpg and a few traps, and says whether a capture comes out.
+TEST(TakeListTest, OnlyRegularFilesInsideTheFolderAreCaptures)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir outside;
+    put(outside.file("secret.jpg"), "not the take's");
+    struct Case {
+        const char* name;
+        std::string line;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a plain capture", "take_00001.jpg 1", true},
+        {"a number alone is no file called 5", "5", false},
+        {"a number after blanks", "   5", false},
+        {"two numbers: the file 5 is missing", "5 3", false},
+        {"take.txt itself", "take.txt 1", false},
+        {"a folder", "sub 1", false},
+        {"a FIFO", "fifo.jpg 1", false},
+        {"a link to a device", "zero.jpg 1", false},
+        {"a link leading outside", "out.jpg 1", false},
+        {"a link leading outside through ..", "updown.jpg 1", false},
+        {"a dangling link", "dangling.jpg 1", false},
+        {"a link inside the folder", "inside.jpg 1", true},
+        {"a line over the cap", std::string(5000, 'a') + ".jpg 1", false},
+        {"a name at the cap's edge", "take_00001.jpg 1" + std::string(4096 - 16, ' '), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir tmp;
+        put(tmp.file("take_00001.jpg"), "jpeg");
+        fs::create_directory(tmp.file("sub"));
+        ASSERT_EQ(mkfifo(tmp.file("fifo.jpg").c_str(), 0600), 0);
+        fs::create_symlink("/dev/zero", tmp.file("zero.jpg"));
+        fs::create_symlink(outside.file("secret.jpg"), tmp.file("out.jpg"));
+        fs::create_symlink("../" + fs::path(outside.path()).filename().string() + "/secret.jpg",
+                           tmp.file("updown.jpg"));
+        fs::create_symlink("nothing.jpg", tmp.file("dangling.jpg"));
+        fs::create_symlink("take_00001.jpg", tmp.file("inside.jpg"));
+        put(tmp.file("take.txt"), c.line + "\n");
+        TakeList list;
+        const std::string err = stderrOf([&] { EXPECT_TRUE(take_read(tmp.path(), list)); });
+        EXPECT_EQ(list.shots.size(), c.kept ? 1u : 0u) << err;
+        EXPECT_EQ(list.skipped, c.kept ? 0 : 1);
+        EXPECT_EQ(err.empty(), c.kept) << err;
+    }
+}
+
+TEST(TakeListTest, AListThatIsNoRegularFileIsRefusedAtOnce)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO nobody writes to", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir tmp;
+        c.make(tmp.file("take.txt"));
+        TakeList list;
+        bool ok = true;
+        const std::string err = stderrOf([&] { ok = take_read(tmp.path(), list); });
+        EXPECT_FALSE(ok);
+        EXPECT_NE(err.find("Cannot read " + tmp.file("take.txt")), std::string::npos) << err;
+        EXPECT_TRUE(list.shots.empty());
     }
 }
 
