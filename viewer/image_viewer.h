@@ -59,6 +59,8 @@ public:
     // The view mirrored left-right and up-down (the pictures are not).
     bool mirror_x = false;
     bool mirror_y = false;
+    // Real frames a second of playback, as the exported film has them.
+    int frame_rate = 30;
     ImgList* anim_list = nullptr;
     ImgList* clip_list = nullptr;
     zivo::Frame* live_frame = nullptr;
