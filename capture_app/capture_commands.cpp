@@ -59,6 +59,11 @@ void ZivoCaptureUI::start(int live)
     std::printf("Take %s\n", take.dir.c_str());
     print_capture_totals(list);
 
+    // A new take gets the rate last chosen (24 at first); one made before
+    // takes had a rate plays at 30, as it always did.
+    if (take.shots.empty() && !take_list_exists(take.dir))
+        take.rate = new_take_rate_;
+    apply_take_rate();
     thumbnails.set_take(take.dir, list->width, list->height);
     timeline_changed();
     timeline->select(timeline->live_cell());
@@ -270,9 +275,14 @@ void ZivoCaptureUI::viewer_drawn(void* self)
 void ZivoCaptureUI::update_totals()
 {
     ImgList* list = imgv->anim_list;
-    char text[96];
-    std::snprintf(text, sizeof text, "Capturas: %d   Quadros: %d", imglist_getTotalFrames(list),
-                  imglist_getTotalRealFrames(list));
+    char text[128];
+    const int rate = take.rate > 0 ? take.rate : kTakeDefaultRate;
+    const int frames = imglist_getTotalRealFrames(list);
+    std::snprintf(text, sizeof text, "Capturas: %d  Quadros: %d  %.1f s a %d/s",
+                  imglist_getTotalFrames(list), frames, double(frames) / rate, rate);
+    for (char* c = text; *c != '\0'; ++c)
+        if (*c == '.')
+            *c = ',';  // 1,5 s
     if (totals_ != text) {
         totals_ = text;
         box_totals->copy_label(text);

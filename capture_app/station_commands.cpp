@@ -6,7 +6,10 @@
 
 #include <FL/Fl.H>
 
+#include "media/video_encoder.h"
+
 #include <algorithm>
+#include <cstdlib>
 
 // Captures before the live slot: the capture point, or all of them.
 static int capture_point_of(const CaptureViewer* view, int captures)
@@ -64,6 +67,36 @@ void ZivoCaptureUI::select_last()
     imgv->capture_point = 0;
     timeline_changed();
     select_cell(timeline->live_cell());
+}
+
+void ZivoCaptureUI::set_rate(int rate)
+{
+    if (!take_rate_allowed(rate) || rate == take.rate) {
+        apply_take_rate();
+        return;
+    }
+    const int old = take.rate;
+    take.rate = rate;
+    if (!take_save(take)) {
+        take.rate = old;
+        show_message("A taxa de quadros não pôde ser gravada em take.txt.\n"
+                     "Veja as mensagens no terminal.");
+    } else {
+        new_take_rate_ = rate;  // the next new take starts with it
+        save_station_settings();
+    }
+    apply_take_rate();
+}
+
+// The view, the exports, the menu and the totals at the take's rate.
+void ZivoCaptureUI::apply_take_rate()
+{
+    imgv->frame_rate = take.rate;
+    set_video_export_rate(take.rate);
+    for (int i = 0; i < ch_rate->size() - 1; ++i)
+        if (std::atoi(ch_rate->menu()[i].label()) == take.rate)
+            ch_rate->value(i);
+    update_totals();
 }
 
 void ZivoCaptureUI::set_loop(bool on)

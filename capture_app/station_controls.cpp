@@ -7,6 +7,8 @@
 #include "capture_app/view_guides.h"
 #include "window_look/window_look.h"
 
+#include <string>
+
 namespace {
 
 const int kRowH = 36;
@@ -24,6 +26,8 @@ Fl_Counter* make_counter(int x, int y, int w, double low, double high, double va
     c->value(value);
     return c;
 }
+
+const int kTakeRates[] = {12, 15, 24, 25, 30};
 
 // The guides menu's items, in ViewGuide bit order.
 const char* const kGuideNames[kGuideCount] = {
@@ -70,6 +74,16 @@ void ZivoCaptureUI::make_station_controls(int row_y)
     btn_mirror_y->callback(station, this);
     btn_focus = make_capture_button(422, row_y, 56, kRowH, nullptr);
     btn_focus->callback(station, this);
+    ch_rate = new Fl_Choice(486, row_y + 6, 64, 24);
+    ch_rate->down_box(FL_BORDER_BOX);
+    ch_rate->color(kPanelColour);
+    ch_rate->labelsize(10);
+    ch_rate->textsize(12);
+    ch_rate->align(FL_ALIGN_TOP);
+    for (int rate : kTakeRates)
+        ch_rate->add(std::to_string(rate).c_str());
+    ch_rate->value(4);
+    ch_rate->callback(station, this);
 }
 
 void ZivoCaptureUI::set_station_language()
@@ -89,6 +103,9 @@ void ZivoCaptureUI::set_station_language()
     btn_guides->tooltip("Guias sobre a imagem, nunca nos arquivos (Alt+1 a Alt+6)");
     btn_mirror_x->tooltip("Espelhar a imagem na tela, esquerda-direita (M)");
     btn_mirror_y->tooltip("Espelhar a imagem na tela, cima-baixo (Shift+M)");
+    ch_rate->label("Quadros/s");
+    ch_rate->tooltip("Quadros por segundo da tomada: ao tocar e ao exportar; "
+                     "gravado em take.txt");
     btn_focus->label("Foco");
     btn_focus->tooltip("Conferir o foco: a imagem da câmera a 100 % e a 200 % em volta do "
                        "ponteiro (Z)");
@@ -116,6 +133,8 @@ void ZivoCaptureUI::cb_station_i(Fl_Widget* o, void*)
         set_mirror(btn_mirror_x->value() != 0, btn_mirror_y->value() != 0);
     else if (o == btn_focus)
         cycle_focus();
+    else if (o == ch_rate && ch_rate->value() >= 0)
+        set_rate(kTakeRates[ch_rate->value()]);
     save_station_settings();
 }
 void ZivoCaptureUI::cb_station(Fl_Widget* o, void* v)

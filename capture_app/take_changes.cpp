@@ -122,7 +122,9 @@ bool take_change_to(Take& take, const std::vector<TakeShot>& to)
         sync_directory(take.dir + "/" + kRemovedName);
         sync_directory(take.dir);
     }
-    if (!take_write(take.dir, to)) {
+    Take changed = take;
+    changed.shots = to;
+    if (!take_save(changed)) {
         put_back(moves);
         return false;
     }

@@ -69,10 +69,7 @@ bool save_new_captures(Take& take, ImgList* list, int after)
             imglist_go_to_frame(list, number - 1);
             return false;
         }
-        take.shots.insert(take.shots.begin() + (number - 1),
-                          TakeShot{take_shot_name(take.next_number), node->duration});
-        take.next_number += 1;
-        if (!take_write(take.dir, take.shots))
+        if (!take_insert(take, size_t(number - 1), node->duration))
             std::fprintf(stderr, "The take's list is not saved yet; its pictures are in %s\n",
                          take.dir.c_str());
     }

@@ -94,6 +94,9 @@ public:
     // Plays the last N captures, then back to live.
     void short_play();
     void set_loop(bool on);
+    // The take's frame rate (12, 15, 24, 25 or 30): written into take.txt,
+    // and playback and exports follow it.
+    void set_rate(int rate);
     // The station's keys (strip, editing, rate, view aids); false for a key
     // that is not one of them.
     bool handle_station_key(int key, int mods);
@@ -145,6 +148,7 @@ private:
     void cb_btn_exit_i(Fl_Button*, void*);
 
     void make_station_controls(int row_y);
+    void apply_take_rate();
     void set_station_language();
     void play_from(int capture, int last);
     // Puts the list on the capture selected, or at the capture point.

@@ -33,4 +33,9 @@ public:
 // program whose load mode is not the player's 0.
 void set_video_load_mode(int load_mode);
 
+// Real frames a second of the next video exports (30 unless a program sets
+// another; the time base follows it): for a take made at 12, 15, 24 or 25.
+void set_video_export_rate(int rate);
+int video_export_rate();
+
 #endif

@@ -1,5 +1,5 @@
 // Video export: every capture is written `duration` times at 30 real frames
-// per second, the first copy an intra picture, in the container the file
+// per second (or the rate a program set), the first copy an intra picture, in the container the file
 // name asks for.
 #include "media/ffmpeg_guards.h"
 #include "files/file_replacement.h"

@@ -4,6 +4,7 @@
 
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
+#include "media/video_encoder.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ bool encode_and_write(AVFormatContext* oc, AVStream* st, AVCodecContext* c,
     }
 }
 
+namespace {
+int export_rate = 30;
+}  // namespace
+
+void set_video_export_rate(int rate)
+{
+    export_rate = rate > 0 ? rate : 30;
+}
+
+int video_export_rate()
+{
+    return export_rate;
+}
+
 AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, int height)
 {
     AVStream* st = avformat_new_stream(oc, nullptr);
@@ -100,8 +115,13 @@ AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, i
     c->bit_rate = 40000000;
     c->width = width;
     c->height = height;
-    c->time_base = AVRational{1, 30};
-    c->framerate = AVRational{30, 1};
+    const int rate = video_export_rate();
+    c->time_base = AVRational{1, rate};
+    c->framerate = AVRational{rate, 1};
+    // MPEG-1 and -2 name 24, 25 and 30 in their headers; 12 and 15 are
+    // among the rates players know as unofficial ones.
+    if (rate != 24 && rate != 25 && rate != 30)
+        c->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
     st->time_base = c->time_base;
     c->gop_size = 122;
     c->pix_fmt = AV_PIX_FMT_YUV420P;

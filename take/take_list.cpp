@@ -219,7 +219,6 @@ bool take_read(const std::string& dir, TakeList& list)
     std::FILE* in = file.get();
     std::error_code ec;
     const fs::path inside = fs::canonical(dir, ec);
-    std::set<std::string> listed;
     std::string line;
     bool cut = false;
     for (long number = 1; next_line(in, line, cut); ++number) {
@@ -241,8 +240,6 @@ bool take_read(const std::string& dir, TakeList& list)
         TakeShot shot;
         if (why.empty())
             why = parse_line(line, shot);
-        if (why.empty() && !listed.insert(shot.file).second)
-            why = "listed twice";
         if (why.empty())
             why = picture_problem(inside, dir, shot.file);
         if (!why.empty()) {

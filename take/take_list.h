@@ -4,7 +4,8 @@
 //
 // The file holds, in order, one line per capture: the picture's name inside
 // DIR, a space, and the duration in real frames ("take_00001.jpg 1"). Fields
-// after the duration are left to other uses and ignored here. An optional
+// after the duration are left to other uses and ignored here. A file may be
+// listed more than once: a hold, the same picture again. An optional
 // first line "#rate N" gives the real frames per second (12, 15, 24, 25 or
 // 30; 30 when absent); any other line starting with '#' is a comment.
 #ifndef ZIVO_TAKE_TAKE_LIST_H
@@ -42,7 +43,7 @@ bool take_rate_allowed(int rate);
 
 // Reads DIR/take.txt into `list`. A missing file is an empty take. A line
 // that is not a capture (no name, no duration, a duration out of range, a
-// name that is not a plain file name, a file listed twice, take.txt itself,
+// name that is not a plain file name, take.txt itself,
 // a name that is not a regular file of DIR or a link leading out of DIR, a
 // line over kTakeMaxLineLength bytes) is reported on standard error,
 // counted in `skipped` and left out. False, after a message, when take.txt

@@ -269,6 +269,12 @@ mtime_of() {
     stat -c %y "$1"
 }
 
+# captures_listed DIR N: DIR/take.txt lists N captures (its "#" lines, the
+# rate among them, are not captures).
+captures_listed() {
+    [ -f "$1/take.txt" ] && [ "$(grep -vc '^#' "$1/take.txt")" -eq "$2" ]
+}
+
 # expect_take DIR LINE...: DIR/take.txt holds exactly these lines, and each
 # capture it lists is a 640x480 JPEG.
 expect_take() {
@@ -278,6 +284,7 @@ expect_take() {
     [ "$(cat "$dir/take.txt")" = "$want" ] || fail "take.txt: $(cat "$dir/take.txt")"
     local line
     for line in "$@"; do
+        [ "${line#\#}" = "$line" ] || continue
         [ "$(identify -format '%m %w %h' "$dir/${line% *}")" = "JPEG 640 480" ] ||
             fail "${line% *} is not a 640x480 JPEG"
     done

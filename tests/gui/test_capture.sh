@@ -62,7 +62,7 @@ cebola_x=$((MAIN_X + 206 + 29)); row_y=$((MAIN_Y + 616 + 18))
 xdotool mousemove "$cebola_x" "$row_y" click 1 click 1
 point_at $((VX + 360)) $((VY + 200))
 listed() {
-    [ -f "$TAKE/take.txt" ] && [ "$(wc -l <"$TAKE/take.txt")" -eq "$1" ]
+    captures_listed "$TAKE" "$1"
 }
 xdotool key space
 wait_for 30 listed 1 || fail "Space did not capture"
@@ -70,7 +70,7 @@ xdotool key space
 wait_for 30 listed 2 || fail "the second Space did not capture"
 xdotool key plus space
 wait_for 30 listed 3 || fail "the third Space did not capture"
-expect_take "$TAKE" "take_00001.jpg 1" "take_00002.jpg 1" "take_00003.jpg 2"
+expect_take "$TAKE" "#rate 24" "take_00001.jpg 1" "take_00002.jpg 1" "take_00003.jpg 2"
 shows "${QUADRANTS[@]}" || fail "Space changed the view"
 pass "Space: three captures, files and take.txt, whatever has the focus"
 

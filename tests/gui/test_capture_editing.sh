@@ -106,7 +106,8 @@ xdotool key BackSpace
 take_is "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1"
 xdotool key ctrl+z
 take_is "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1" "take_00006.jpg 1"
-[ -f "$TAKE/take_00006.jpg" ] || fail "the take back undone did not bring the file back"
+[ -f "$TAKE/take_00006.jpg" ] ||
+    fail "the take back undone did not bring the file back: $(ls "$TAKE" "$TAKE/removed")"
 pass "a capture and a take back are undone; file numbers are not reused"
 
 STEP="Home, D"

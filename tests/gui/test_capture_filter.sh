@@ -24,16 +24,16 @@ point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
 xdotool key ctrl+f
 choose_file "Escolher filtro" "$WORK/keep3.lua"
 three_listed() {
-    [ -f "$TAKE/take.txt" ] && [ "$(wc -l <"$TAKE/take.txt")" -eq 3 ]
+    captures_listed "$TAKE" 3
 }
 wait_for 60 three_listed || fail "the filter's captures are not listed"
-expect_take "$TAKE" "take_00001.jpg 2" "take_00002.jpg 2" "take_00003.jpg 2"
+expect_take "$TAKE" "#rate 24" "take_00001.jpg 2" "take_00002.jpg 2" "take_00003.jpg 2"
 pass "a filter returning 2 appends captures, each written at once"
 
 # Off: Space captures with the duration field again, nothing more from the filter.
 xdotool key space
 wait_for 30 grep -q "^take_00004.jpg 1$" "$TAKE/take.txt" || fail "take.txt: $(cat "$TAKE/take.txt")"
-[ "$(wc -l <"$TAKE/take.txt")" -eq 4 ] || fail "the filter went on: $(cat "$TAKE/take.txt")"
+captures_listed "$TAKE" 4 || fail "the filter went on: $(cat "$TAKE/take.txt")"
 pass "switched off by the script: no more captures from it"
 xdotool key Escape
 wait_player_exit 30

@@ -72,7 +72,7 @@ pass "click, ←, →, Home, End select; memory view shows the selection; End is
 
 # Space with capture 3 selected: the new capture comes after it.
 listed() {
-    [ "$(wc -l <"$TAKE/take.txt")" -eq "$1" ]
+    captures_listed "$TAKE" "$1"
 }
 xdotool key space
 wait_for 30 listed 5 || fail "Space did not capture"

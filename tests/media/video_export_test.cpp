@@ -86,6 +86,32 @@ TEST(VideoExport, ContainerAndCodecFollowTheName)
     }
 }
 
+// A take at 12 or 15 real frames a second: every container writes its
+// frames at that rate, the time base following it, and they are all there.
+TEST(VideoExport, FramesAtTheRateSet)
+{
+    TempDir dir;
+    List list = make_list(W, H, {3, 5, 4});
+    for (int rate : {12, 15, 24}) {
+        set_video_export_rate(rate);
+        for (const char* name : {"a.avi", "a.mpg", "a.mp4", "a.mov", "a.mkv"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(rate));
+            const std::string path = dir.file(name);
+            std::remove(path.c_str());
+            ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), path.c_str(), 0, 0));
+            AVFormatContext* fmt = nullptr;
+            ASSERT_EQ(avformat_open_input(&fmt, path.c_str(), nullptr, nullptr), 0);
+            ASSERT_GE(avformat_find_stream_info(fmt, nullptr), 0);
+            const AVRational r = fmt->streams[0]->r_frame_rate;
+            EXPECT_EQ(r.num, rate);
+            EXPECT_EQ(r.den, 1);
+            avformat_close_input(&fmt);
+            EXPECT_EQ(decode_file(path).keys.size(), 12u);
+        }
+    }
+    set_video_export_rate(30);
+}
+
 TEST(VideoExport, UnknownExtensionFallsBackToMpeg)
 {
     TempDir dir;

@@ -55,7 +55,7 @@ TEST(TakeListTest, BadLinesAreReportedAndSkipped)
         "take_00008.jpg -1\n"     // 7
         "../take_00001.jpg 1\n"   // 8: outside the folder
         "sub/take_00001.jpg 1\n"  // 9
-        "take_00001.jpg 1\n"      // 10: listed twice
+        "take_00001.jpg 1\n"      // 10: listed again: a hold
         "take_00009.jpg 1\n"      // 11: no such file
         "take_00006.jpg 4\r\n"    // 12
         "  take_00007.jpg\t5  \n" // 13
@@ -64,14 +64,15 @@ TEST(TakeListTest, BadLinesAreReportedAndSkipped)
     const std::string err = stderrOf([&] { EXPECT_TRUE(take_read(tmp.path(), list)); });
     EXPECT_EQ(list.rate, 30);
     EXPECT_TRUE(same(list.shots, {{"take_00001.jpg", 2},
+                             {"take_00001.jpg", 1},
                              {"take_00006.jpg", 4},
                              {"take_00007.jpg", 5},
                              {"take_00002.jpg", 9999}}));
-    for (int line : {3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+    for (int line : {3, 4, 5, 6, 7, 8, 9, 11}) {
         const std::string where = tmp.file("take.txt") + ":" + std::to_string(line) + ": ";
         EXPECT_NE(err.find(where), std::string::npos) << where << "\n" << err;
     }
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 9) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 8) << err;
 }
 
 TEST(TakeListTest, RateLineCommentsAndFurtherFields)

@@ -150,6 +150,19 @@ TEST_F(PlaybackTest, CapturesStayOnScreenForTheirDurations)
     }
 }
 
+// A take at 12 real frames a second: durations 3, 5 and 4 (12 frames) end
+// at 250, 666.7 and 1000 ms; the whole take lasts its frames over 12.
+TEST_F(PlaybackTest, ATakeAtItsOwnRateLastsItsFramesOverTheRate)
+{
+    viewer->frame_rate = 12;
+    add("abc", {3, 5, 4});
+    imglist_rew(anim());
+    viewer->play();
+    const std::vector<Shown> expected = {
+        {1, 0, 250 * ms}, {2, 250 * ms, 667 * ms}, {3, 667 * ms, 1000 * ms}};
+    EXPECT_EQ(expected, runs());
+}
+
 TEST_F(PlaybackTest, LongCapturesKeepTheirTimeBeyond32Bits)
 {
     // 80,000 real frames last 44 min 26.7 s: 2.67e9 microseconds, more than
