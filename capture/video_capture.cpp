@@ -282,6 +282,11 @@ void video_showSettingsDialog()
         start_capture_thread();
 }
 
+bool video_cameraRunning()
+{
+    return camera_ && camera_->stillRunning();
+}
+
 bool video_hasSettingsDialog()
 {
     return camera_ && camera_->hasSettingsDialog();

@@ -39,6 +39,8 @@ bool video_frameReady();
 // The open camera's own settings dialog, with the capture thread held off
 // the device meanwhile. Nothing when no camera is open.
 void video_showSettingsDialog();
+// True when a camera is open and grabbing.
+bool video_cameraRunning();
 // True when a camera is open and has a settings dialog to show.
 bool video_hasSettingsDialog();
 // Thread mode on, 1 ms base polling period.

@@ -102,7 +102,8 @@ void ZivoCaptureUI::back_to_live()
 bool ZivoCaptureUI::reconnect(bool quiet)
 {
     last_reconnect_ = now_seconds();
-    if (video_open(config_filename(), CameraTool::kLiveCameraKind) != 1) {
+    if (video_open(config_filename(), CameraTool::kLiveCameraKind) != 1 ||
+        !video_cameraRunning()) {
         if (!quiet)
             show_status("A câmera continua desligada. Nova tentativa a cada 3 s.");
         return false;
