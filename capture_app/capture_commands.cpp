@@ -5,6 +5,7 @@
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
 #include "file_commands/animation_files.h"
+#include "files/file_errors.h"
 #include "file_commands/export_command.h"
 #include "plugins/plugin_host.h"
 
@@ -12,6 +13,7 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -227,9 +229,10 @@ void ZivoCaptureUI::capture_now()
 
 void ZivoCaptureUI::save_failed()
 {
+    const int err = errno;
     set_filter(0);
-    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\n"
-                 "Veja as mensagens no terminal.");
+    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada: " +
+                 file_error_text(err) + ".");
 }
 
 void ZivoCaptureUI::take_back()
@@ -238,9 +241,14 @@ void ZivoCaptureUI::take_back()
         show_status("Nenhuma captura para desfazer.");
         return;
     }
-    if (!take_back_last(take, imgv->anim_list))
-        show_message("A última captura não pôde ser desfeita: o arquivo não foi movido para a "
-                     "pasta removed.\nVeja as mensagens no terminal.");
+    const std::string file = take.shots.back().file;
+    if (take_back_last(take, imgv->anim_list)) {
+        show_status(("Captura desfeita: " + file + " foi para a pasta removed.").c_str());
+    } else {
+        const int err = errno;
+        show_message("A última captura não pôde ser desfeita e continua na tomada: " +
+                     file_error_text(err) + ".");
+    }
     update_totals();
 }
 
