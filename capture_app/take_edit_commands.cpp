@@ -84,7 +84,8 @@ void ZivoCaptureUI::delete_selected()
     int point = point_count(imgv->capture_point, n);
     if (capture < point)
         --point;
-    point = point >= n - 1 ? 0 : point;
+    // The live slot never stands before the first capture.
+    point = point >= n - 1 ? 0 : std::max(point, 1);
     // The capture that took its place, or the one before it at the end.
     const int next = std::min(capture, int(after.size()) - 1);
     const int live = point == 0 ? int(after.size()) : point;

@@ -15,7 +15,8 @@ constexpr int kTakeQuality = 95;
 
 // Writes the frame as a JPEG at `path`: written beside it, checked whole and
 // on disk before it takes the name, never over a file already there. False
-// after a message on standard error, with nothing left behind.
+// after a message on standard error (errno telling why when it can), with
+// nothing left behind.
 bool write_take_picture(const zivo::Frame& frame, const std::string& path);
 
 // Appends every capture the take lists to `list`, in order and with its
@@ -28,13 +29,14 @@ void load_take(ImgList* list, const Take& take);
 // those inserted after its capture number `after` (all captures before them
 // and after them being the take's, in order; -1 for after the last). A
 // capture whose picture cannot be written leaves the list, with the new
-// ones after it: false then, after a message. A list file that cannot be
-// saved is only reported; the pictures are on disk and the next save lists
-// them.
+// ones after it: false then, after a message, errno telling why. A list
+// file that cannot be saved is only reported; the pictures are on disk and
+// the next save lists them.
 bool save_new_captures(Take& take, ImgList* list, int after = -1);
 
 // Takes the last capture back from the take (its file moves into removed/)
-// and from the list. False when there is none or its file cannot be moved.
+// and from the list. False when there is none or its file cannot be moved
+// (errno tells why): the capture then stays in both.
 bool take_back_last(Take& take, ImgList* list);
 
 #endif

@@ -92,13 +92,20 @@ all_files_kept
 pass "Ctrl+Shift+Z redoes"
 
 # A capture and a take back are undone too; numbers are never reused.
+# The camera's picture is in the view (lime, top right) before each Space.
+camera_shown() {
+    screenshot && near $(pixel $((MAIN_X + 5 + 520)) $((MAIN_Y + 45 + 120))) 0 255 0
+}
 STEP="End, Space, Ctrl+Z"
-xdotool key End space
+xdotool key End
+wait_for 60 camera_shown || fail "End did not show the camera"
+xdotool key space
 take_is "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1" "take_00005.jpg 1"
 xdotool key ctrl+z
 take_is "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1"
 [ -f "$TAKE/removed/take_00005.jpg" ] || fail "the capture undone is not in removed/"
 STEP="Space after the undo"
+wait_for 60 camera_shown || fail "no camera picture after the undo"
 xdotool key space
 take_is "take_00001.jpg 1" "take_00003.jpg 2" "take_00004.jpg 1" "take_00006.jpg 1"
 STEP="BackSpace, Ctrl+Z"
