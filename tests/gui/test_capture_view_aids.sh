@@ -57,11 +57,28 @@ wait_for 30 at_is 253 100 255 255 255 || fail "no line of thirds"
 at_is 249 100 255 0 0 || fail "the line of thirds is not one line"
 xdotool key alt+1
 wait_for 30 at_is 253 100 255 0 0 || fail "the thirds did not go"
+# Each other guide on and off again: KEY X Y and the colour it gives there
+# (the centre cross's upper arm at the quadrants' seam, where lime is; the
+# action and title safe frames 32 and 64 pixels in; the 16:9 and 1.85
+# masks' bands of 60 and 67 rows at a quarter of their light).
+while read -r key x y r g b off_r off_g off_b; do
+    xdotool key "$key"
+    wait_for 30 at_is "$x" "$y" "$r" "$g" "$b" || fail "$key: $(pixel $((VX + x)) $((VY + y)))"
+    xdotool key "$key"
+    wait_for 30 at_is "$x" "$y" "$off_r" "$off_g" "$off_b" || fail "$key did not go"
+done <<'GUIDES'
+alt+2 360 216 255 255 255 0 255 0
+alt+3 72 120 255 255 255 255 0 0
+alt+3 104 120 255 255 255 255 0 0
+alt+4 200 30 64 0 0 255 0 0
+alt+4 200 70 255 0 0 255 0 0
+alt+5 200 63 64 0 0 255 0 0
+GUIDES
 # 2.39: 106 rows at the top and bottom at a quarter of their light.
 xdotool key alt+6
 wait_for 30 at_is 200 20 64 0 0 || fail "no 2.39 mask"
 at_is 200 120 255 0 0 || fail "the mask covers the frame"
-pass "guides: thirds, 2.39 mask"
+pass "guides: thirds, centre cross, safe areas, 16:9, 1.85 and 2.39 masks"
 
 xdotool key m
 wait_for 30 at_is 200 120 0 255 0 || fail "M did not mirror left-right"
