@@ -58,6 +58,50 @@ long long highest_number_in(const std::string& dir)
     return highest;
 }
 
+// Files our writers leave only when killed between creating and renaming
+// them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
+// replacement's ".XXXXXX" after it) and ".take.txt.XXXXXX".
+bool our_temporary(const std::string& name)
+{
+    auto digits = [&](size_t from, size_t to) {
+        if (from >= to)
+            return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    const std::string list = ".take.txt.";
+    if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
+        return true;
+    const std::string prefix = ".take_";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const size_t jpg = name.find(".jpg.", prefix.size());
+    if (jpg == std::string::npos || !digits(prefix.size(), jpg))
+        return false;
+    const size_t tmp = name.find(".tmp", jpg + 5);
+    if (tmp == std::string::npos || !digits(jpg + 5, tmp))
+        return false;
+    const size_t end = tmp + 4;
+    return name.size() == end || (name.size() == end + 7 && name[end] == '.');
+}
+
+void remove_temporaries(const std::string& dir)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!our_temporary(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0)
+            std::fprintf(stderr, "Removed %s, left by a program that did not end normally\n",
+                         entry.path().c_str());
+        else
+            report_errno("Cannot remove", entry.path().string());
+    }
+}
+
 }  // namespace
 
 std::string take_shot_name(long long number)
@@ -137,6 +181,7 @@ bool take_open(Take& take, const std::string& dir)
                      ec ? ec.message().c_str() : "not a folder");
         return false;
     }
+    remove_temporaries(dir);
     TakeList list;
     if (!take_read(dir, list))
         return false;
@@ -190,31 +235,47 @@ bool take_back(Take& take)
     const std::string file = take.shots.back().file;
     const std::string removed = take.dir + "/" + kRemovedName;
     if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
+        const int why = errno;
         report_errno("Cannot make", removed);
+        errno = why;
         return false;
     }
     // A link (or a file) in its place would send the capture out of the take.
     struct stat st;
     if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "Cannot move into %s: not a folder of the take\n", removed.c_str());
+        errno = ENOTDIR;
         return false;
     }
     // take_00003.jpg, else take_00003-2.jpg, take_00003-3.jpg, ...
     const size_t dot = file.rfind('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    const TakeShot shot = take.shots.back();
+    std::string moved_to;
     int err = EEXIST;
     for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
-        const std::string to =
-            removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = take_move_no_replace(take.dir + "/" + file, to);
+        moved_to = removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
+        err = take_move_no_replace(take.dir + "/" + file, moved_to);
     }
     if (err != 0) {
         errno = err;
         report_errno("Cannot move into removed/:", take.dir + "/" + file);
+        errno = err;
         return false;
     }
     sync_directory(removed);
     take.shots.pop_back();
-    return take_save(take);
+    if (take_save(take))
+        return true;
+    // All or nothing: a list that still names the capture keeps its file.
+    const int save_err = errno != 0 ? errno : EIO;
+    if (take_move_no_replace(moved_to, take.dir + "/" + file) == 0) {
+        sync_directory(take.dir);
+        take.shots.push_back(shot);
+    } else {
+        report_errno("Cannot move back from removed/:", moved_to);
+    }
+    errno = save_err;
+    return false;
 }

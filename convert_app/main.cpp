@@ -1,5 +1,6 @@
 // zivo-convert [OPTIONS] INPUT OUTPUT: loads an animation as the player's
 // load or import command does and writes it as its export command does.
+#include "files/temporary_files.h"
 #include "frames/imglist.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
     const int status = parse(argc, argv, o);
     if (status >= 0)
         return status;
+    // Ctrl+C or kill while writing: no half-written temporary output is
+    // left, and the old output was never touched.
+    remove_temporary_files_on_signals();
 
     // A take brings its own picture size, unless --size names one.
     std::string take_dir;

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace videotest;
 namespace fs = std::filesystem;
@@ -250,6 +254,50 @@ TEST_F(ConvertTool, ProgressLineOnlyOnATerminal)
     EXPECT_NE(seen.find("pictures read=      9 captures kept=      3 pictures written=      9\r\n"),
               std::string::npos)
         << seen;
+}
+
+TEST_F(ConvertTool, InterruptedItLeavesNoTemporaryFileAndTheOldOutput)
+{
+    // Long enough to be caught writing: 150 real frames scaled to 4K.
+    List list = make_list(720, 480, {150});
+    const std::string input = dir_.file("long.avi");
+    ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), input.c_str(), 0, 0));
+    const std::string out = dir_.file("out.avi");
+    { std::ofstream(out) << "the old output"; }
+
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(signal_number, SIG_DFL);  // as from a terminal
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execl(kConvert.c_str(), kConvert.c_str(), "--size", "3840x2160", input.c_str(),
+                  out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        auto temporary = [&] {
+            for (const auto& e : fs::directory_iterator(dir_.path()))
+                if (e.path().filename().string().rfind(".out.avi.", 0) == 0)
+                    return true;
+            return false;
+        };
+        bool writing = false;
+        for (int i = 0; i < 6000 && !writing; ++i) {
+            writing = temporary();
+            if (!writing)
+                usleep(10000);
+        }
+        ASSERT_TRUE(writing) << "never saw the output being written";
+        kill(child, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_FALSE(temporary());
+        EXPECT_EQ(slurp(out), "the old output");
+    }
 }
 
 }  // namespace
