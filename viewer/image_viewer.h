@@ -20,6 +20,9 @@ public:
     void resize(int x, int y, int w, int h) override;
 
     int initialize(int width, int height);
+    // Gives the animation, the clipboard and the working frame a new picture
+    // size. The animation must be empty; the clipboard is emptied.
+    void resize_animation(int width, int height);
     void init_GL();
     void calcule_c_scale();
 
