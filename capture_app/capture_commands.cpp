@@ -147,6 +147,9 @@ void ZivoCaptureUI::escape()
 
 void ZivoCaptureUI::quit()
 {
+    // Photographs being taken are kept before the program ends.
+    stills_shots.finish();
+    collect_stills();
     std::exit(0);  // the capture front end closes its camera at exit
 }
 
@@ -154,6 +157,8 @@ void ZivoCaptureUI::quit()
 
 void ZivoCaptureUI::capture()
 {
+    if (shoot_still())
+        return;
     ++pending_captures_;
     if (imgv->playing) {
         imgv->stop();  // the play command goes back to live view
@@ -275,6 +280,8 @@ void ZivoCaptureUI::close_filter(void*)
 
 void ZivoCaptureUI::camera_settings()
 {
+    if (stills_settings())
+        return;
     video_showSettingsDialog();
 }
 
@@ -305,6 +312,7 @@ void ZivoCaptureUI::idle()
         usleep(1000);
         return;
     }
+    collect_stills();
     if (pending_captures_ > 0 && !imgv->playing && video_frameReady()) {
         --pending_captures_;
         capture_now();
@@ -335,6 +343,10 @@ void capture_idle(void* ui)
 void ZivoCaptureUI::show_status(const char* text)
 {
     const std::string t = text != nullptr ? text : "";
+    // The live view clears the line on every picture; a shot under way
+    // stays said until it is done.
+    if (t.empty() && stills_shots.pending() > 0)
+        return;
     if (t == status_)
         return;
     status_ = t;

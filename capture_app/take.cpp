@@ -28,8 +28,8 @@ std::string list_path(const std::string& dir)
     return dir + "/" + kListName;
 }
 
-// The number of a capture file of ours ("take_00012.jpg" or a taken-back
-// "take_00012-2.jpg"), 0 for any other name.
+// The number of a capture file of ours ("take_00012.jpg", its RAW file
+// "take_00012.cr2", or a taken-back "take_00012-2.jpg"), 0 for any other name.
 int shot_number(const std::string& name)
 {
     const std::string prefix = "take_";
@@ -38,7 +38,7 @@ int shot_number(const std::string& name)
     size_t end = prefix.size();
     while (end < name.size() && end - prefix.size() < 9 && name[end] >= '0' && name[end] <= '9')
         ++end;
-    if (end == prefix.size() || (name.compare(end, 4, ".jpg") != 0 && name[end] != '-'))
+    if (end == prefix.size() || end == name.size() || (name[end] != '.' && name[end] != '-'))
         return 0;
     return std::atoi(name.c_str() + prefix.size());
 }
@@ -57,8 +57,8 @@ bool is_regular_file(const std::string& path)
     return fs::is_regular_file(path, ec);
 }
 
-// Why a line is not a capture, or "" when it is one.
-std::string parse_line(const std::string& line, TakeShot& shot)
+// Why "NAME DURATION" is not a capture, or "" when it is one.
+std::string parse_name_and_duration(const std::string& line, TakeShot& shot)
 {
     const size_t end = line.find_last_not_of(" \t");
     const size_t gap = line.find_last_of(" \t", end);
@@ -79,6 +79,25 @@ std::string parse_line(const std::string& line, TakeShot& shot)
     return "";
 }
 
+// Why a line is not a capture, or "" when it is one: "NAME DURATION", or
+// "NAME DURATION RAW" for a photograph with its RAW file.
+std::string parse_line(const std::string& line, TakeShot& shot)
+{
+    shot.raw.clear();
+    const std::string why = parse_name_and_duration(line, shot);
+    if (why.empty())
+        return why;
+    const size_t end = line.find_last_not_of(" \t");
+    const size_t gap = end == std::string::npos ? end : line.find_last_of(" \t", end);
+    if (gap == std::string::npos)
+        return why;
+    const std::string raw = line.substr(gap + 1, end - gap);
+    if (!plain_file_name(raw) || !parse_name_and_duration(line.substr(0, gap), shot).empty())
+        return why;
+    shot.raw = raw;
+    return "";
+}
+
 void report_errno(const char* what, const std::string& path)
 {
     std::fprintf(stderr, "%s %s: %s\n", what, path.c_str(), std::strerror(errno));
@@ -92,6 +111,28 @@ int highest_number_in(const std::string& dir)
     for (const auto& entry : fs::directory_iterator(dir, ec))
         highest = std::max(highest, shot_number(entry.path().filename().string()));
     return highest;
+}
+
+// Moves DIR/file into DIR/removed/ as take_00003.jpg, else take_00003-2.jpg,
+// take_00003-3.jpg, ...: never over a file there.
+bool move_into_removed(const std::string& dir, const std::string& file)
+{
+    const std::string removed = dir + "/" + kRemovedName;
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    int err = EEXIST;
+    for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
+        const std::string to =
+            removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
+        err = take_move_no_replace(dir + "/" + file, to);
+    }
+    if (err != 0) {
+        errno = err;
+        report_errno("Cannot move into removed/:", dir + "/" + file);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -181,6 +222,11 @@ bool take_read(const std::string& dir, std::vector<TakeShot>& shots)
             why = "listed twice";
         if (why.empty() && !is_regular_file(dir + "/" + shot.file))
             why = "no such file in the take's folder";
+        if (why.empty() && !shot.raw.empty() && !is_regular_file(dir + "/" + shot.raw)) {
+            std::fprintf(stderr, "%s:%d: no RAW file %s in the take's folder\n", path.c_str(),
+                         number, shot.raw.c_str());
+            shot.raw.clear();
+        }
         if (!why.empty()) {
             std::fprintf(stderr, "%s:%d: %s; line skipped: %s\n", path.c_str(), number,
                          why.c_str(), line.c_str());
@@ -203,7 +249,8 @@ bool take_write(const std::string& dir, const std::vector<TakeShot>& shots)
 {
     std::string text;
     for (const TakeShot& shot : shots)
-        text += shot.file + " " + std::to_string(shot.duration) + "\n";
+        text += shot.file + " " + std::to_string(shot.duration) +
+                (shot.raw.empty() ? "" : " " + shot.raw) + "\n";
 
     const std::string path = list_path(dir);
     FileReplacement out(path);
@@ -258,9 +305,9 @@ std::string take_next_path(const Take& take)
     return take.dir + "/" + take_shot_name(take.next_number);
 }
 
-bool take_append(Take& take, int duration)
+bool take_append(Take& take, int duration, const std::string& raw)
 {
-    take.shots.push_back({take_shot_name(take.next_number), duration});
+    take.shots.push_back({take_shot_name(take.next_number), duration, raw});
     take.next_number += 1;
     return take_write(take.dir, take.shots);
 }
@@ -269,27 +316,17 @@ bool take_back(Take& take)
 {
     if (take.shots.empty())
         return false;
-    const std::string file = take.shots.back().file;
+    const TakeShot& last = take.shots.back();
     const std::string removed = take.dir + "/" + kRemovedName;
     if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
         report_errno("Cannot make", removed);
         return false;
     }
-    // take_00003.jpg, else take_00003-2.jpg, take_00003-3.jpg, ...
-    const size_t dot = file.rfind('.');
-    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-    int err = EEXIST;
-    for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
-        const std::string to =
-            removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = take_move_no_replace(take.dir + "/" + file, to);
-    }
-    if (err != 0) {
-        errno = err;
-        report_errno("Cannot move into removed/:", take.dir + "/" + file);
+    if (!move_into_removed(take.dir, last.file))
         return false;
-    }
+    // The photograph is out; a RAW file that cannot follow is only reported.
+    if (!last.raw.empty())
+        move_into_removed(take.dir, last.raw);
     sync_directory(removed);
     take.shots.pop_back();
     return take_write(take.dir, take.shots);

@@ -7,7 +7,10 @@
 // file moved into DIR/removed/.
 //
 // take.txt holds one line per capture, in order: the file's name inside DIR,
-// a space, and the duration in real frames ("take_00001.jpg 1").
+// a space, and the duration in real frames ("take_00001.jpg 1"). A stills
+// camera's photograph shot as RAW + JPEG has its RAW file named after the
+// duration ("take_00007.jpg 1 take_00007.cr2"), where readers that know only
+// the name and the duration do not look.
 #ifndef ZIVO_CAPTURE_APP_TAKE_H
 #define ZIVO_CAPTURE_APP_TAKE_H
 
@@ -18,6 +21,7 @@
 struct TakeShot {
     std::string file;  // name inside DIR
     int duration;      // real frames, 1 to kTakeMaxDuration
+    std::string raw{};  // the RAW file kept beside it, "" when none
 };
 
 constexpr int kTakeMaxDuration = 9999;
@@ -65,12 +69,13 @@ int take_move_no_replace(const std::string& from, const std::string& to);
 // Where the next capture's picture is to be written.
 std::string take_next_path(const Take& take);
 
-// Once that picture is on disk: lists it with its duration and saves.
-// False when the list could not be saved (the capture stays listed in
-// memory and goes out with the next save).
-bool take_append(Take& take, int duration);
+// Once that picture is on disk: lists it with its duration (and the name of
+// its RAW file, when one is kept beside it) and saves. False when the list
+// could not be saved (the capture stays listed in memory and goes out with
+// the next save).
+bool take_append(Take& take, int duration, const std::string& raw = "");
 
-// Takes the last capture back: its file moves into DIR/removed/ (beside any
+// Takes the last capture back: its file (and its RAW file) moves into DIR/removed/ (beside any
 // file of the same name already there, never over it) and the list is
 // saved. False, with the capture still listed, when the file cannot be
 // moved; false as well when the list could not be saved afterwards.

@@ -5,6 +5,7 @@
 #define ZIVO_CAPTURE_APP_ZIVO_CAPTURE_UI_H
 
 #include "capture_app/capture_viewer.h"
+#include "capture_app/stills_shots.h"
 #include "capture_app/take.h"
 
 #include <FL/Fl_Box.H>
@@ -41,6 +42,7 @@ public:
 
     Take take;           // the folder every capture goes into
     std::string source;  // the --source given, for messages
+    StillsShots stills_shots;  // a stills camera's photographs
 
     Fl_Double_Window* make_window();
     void set_language_ui();
@@ -105,6 +107,13 @@ private:
     void back_to_live();
     void save_failed();
     void update_totals();
+    // A stills camera's photographs (stills_commands.cpp).
+    bool shoot_still();
+    bool stills_settings();
+    void apply_remembered_settings();
+    void collect_stills();
+    void keep_still(StillsShot& shot);
+    void show_stills_status();
 
     int pending_captures_ = 0;
     bool want_live_ = true;  // the view the user asked for (L)
@@ -115,6 +124,7 @@ private:
     std::string status_;
     std::string totals_;
     double last_memory_draw_ = 0;
+    unsigned long stills_camera_seen_ = 0;  // the stills camera last set up
 };
 
 // Sends the window's keys to handle_key before any widget sees them (a

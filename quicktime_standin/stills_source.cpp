@@ -35,6 +35,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     bool live() const override { return true; }
+    bool ended() const override { return ended_; }
     bool render(long n, unsigned char* uyvy) override;
 
 private:
@@ -50,6 +51,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
     std::string latest_;  // under mutex_
     bool fresh_ = false;  // under mutex_
 
@@ -119,6 +121,14 @@ void StillsSource::deliver(std::string& jpeg)
 
 void StillsSource::read()
 {
+    struct EndGuard {
+        StillsSource* self;
+        ~EndGuard()
+        {
+            if (!self->stop_)
+                self->ended_ = true;
+        }
+    } guard{this};
     unsigned long stillSeen = 0;
     int failures = 0;
     std::string jpeg;

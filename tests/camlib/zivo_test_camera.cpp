@@ -8,9 +8,11 @@
 //                      call fails as with a pulled cable), "claimed" (opening
 //                      fails as when another program holds the camera),
 //                      "nolive" (no live view), "fps N" (live view rate,
-//                      30 unless said)
+//                      30 unless said), "raw" (RAW + JPEG whatever the
+//                      image format says)
 //   DIR/settings.log   "name=value" for every value set, in order
 //   DIR/card.txt       the files still in the camera, one a line
+//   DIR/shots/NAME     a copy of every file a shot made
 //
 // The live view is 600×400: red, green, blue and white quadrants (top left,
 // top right, bottom left, bottom right) with a black bar that moves 8 pixels
@@ -32,6 +34,7 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +55,7 @@ struct Control {
     bool vanish = false;
     bool claimed = false;
     bool nolive = false;
+    bool raw = false;
     int fps = 30;
 };
 
@@ -129,6 +133,8 @@ Control readControl(const std::string& dir)
             c.claimed = true;
         else if (word == "nolive")
             c.nolive = true;
+        else if (word == "raw")
+            c.raw = true;
     }
     if (c.fps < 1)
         c.fps = 1;
@@ -266,12 +272,15 @@ int testCapture(Camera* camera, CameraCaptureType type, CameraFilePath* path, GP
     const std::string jpeg = shotName(n, "JPG");
     pl.files[jpeg] = shotJpeg(pl, n);
     std::string first = jpeg;
-    if (pl.values["imageformat"].rfind("RAW", 0) == 0) {
+    if (c.raw || pl.values["imageformat"].rfind("RAW", 0) == 0) {
         first = shotName(n, "CR2");
         pl.files[first] = shotRaw(n);
         pl.announced.push_back(jpeg);
         gp_filesystem_append(camera->fs, kFolder, jpeg.c_str(), context);
     }
+    mkdir((pl.dir + "/shots").c_str(), 0777);
+    for (const std::string& name : {jpeg, first})
+        std::ofstream(pl.dir + "/shots/" + name, std::ios::binary) << pl.files[name];
     pl.completeDue = true;
     gp_filesystem_append(camera->fs, kFolder, first.c_str(), context);
     std::snprintf(path->folder, sizeof path->folder, "%s", kFolder);

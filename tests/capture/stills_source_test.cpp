@@ -119,6 +119,7 @@ TEST(StillsSourceTest, ACameraThatGoesGivesNoMorePictures)
     });
     EXPECT_LT(Clock::now() - pulled, std::chrono::seconds(1));
     EXPECT_TRUE(stills::openCamera()->lost());
+    EXPECT_TRUE(source->ended());
     EXPECT_NE(said.find("failed"), std::string::npos) << said;
     nextPicture(*source, uyvy, 0.1);  // the one read before may still come
     EXPECT_FALSE(nextPicture(*source, uyvy, 0.5));
