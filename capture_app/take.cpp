@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,82 +19,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kListName[] = "take.txt";
 const char kRemovedName[] = "removed";
 
-std::string list_path(const std::string& dir)
-{
-    return dir + "/" + kListName;
-}
-
 // The number of a capture file of ours ("take_00012.jpg", its RAW file
-// "take_00012.cr2", or a taken-back "take_00012-2.jpg"), 0 for any other name.
-int shot_number(const std::string& name)
+// "take_00012.cr2", or a taken-back "take_00012-2.jpg"), 0 for any other name. Any count of digits is read
+// (up to what a number of 18 digits holds), so that a long number is never
+// mistaken for a shorter one or overlooked.
+long long shot_number(const std::string& name)
 {
     const std::string prefix = "take_";
     if (name.compare(0, prefix.size(), prefix) != 0)
         return 0;
     size_t end = prefix.size();
-    while (end < name.size() && end - prefix.size() < 9 && name[end] >= '0' && name[end] <= '9')
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
         ++end;
     if (end == prefix.size() || end == name.size() || (name[end] != '.' && name[end] != '-'))
         return 0;
-    return std::atoi(name.c_str() + prefix.size());
-}
-
-// A name that stays inside DIR.
-bool plain_file_name(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           std::none_of(name.begin(), name.end(),
-                        [](unsigned char c) { return c == '/' || c < 0x20 || c == 0x7f; });
-}
-
-bool is_regular_file(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-// Why "NAME DURATION" is not a capture, or "" when it is one.
-std::string parse_name_and_duration(const std::string& line, TakeShot& shot)
-{
-    const size_t end = line.find_last_not_of(" \t");
-    const size_t gap = line.find_last_of(" \t", end);
-    if (end == std::string::npos || gap == std::string::npos)
-        return "no duration";
-    const std::string number = line.substr(gap + 1, end - gap);
-    const size_t start = line.find_first_not_of(" \t");
-    const size_t nameEnd = line.find_last_not_of(" \t", gap);
-    shot.file = start <= nameEnd ? line.substr(start, nameEnd - start + 1) : std::string();
-    if (!plain_file_name(shot.file))
-        return "not a file name in the take's folder";
-    if (number.size() > 4 || !std::all_of(number.begin(), number.end(),
-                                          [](char c) { return c >= '0' && c <= '9'; }))
-        return "the duration is not a whole number from 1 to " + std::to_string(kTakeMaxDuration);
-    shot.duration = std::atoi(number.c_str());
-    if (shot.duration < 1 || shot.duration > kTakeMaxDuration)
-        return "the duration is not a whole number from 1 to " + std::to_string(kTakeMaxDuration);
-    return "";
-}
-
-// Why a line is not a capture, or "" when it is one: "NAME DURATION", or
-// "NAME DURATION RAW" for a photograph with its RAW file.
-std::string parse_line(const std::string& line, TakeShot& shot)
-{
-    shot.raw.clear();
-    const std::string why = parse_name_and_duration(line, shot);
-    if (why.empty())
-        return why;
-    const size_t end = line.find_last_not_of(" \t");
-    const size_t gap = end == std::string::npos ? end : line.find_last_of(" \t", end);
-    if (gap == std::string::npos)
-        return why;
-    const std::string raw = line.substr(gap + 1, end - gap);
-    if (!plain_file_name(raw) || !parse_name_and_duration(line.substr(0, gap), shot).empty())
-        return why;
-    shot.raw = raw;
-    return "";
+    size_t first = prefix.size();
+    while (first + 1 < end && name[first] == '0')
+        ++first;
+    if (end - first > 18)
+        return kTakeMaxNumber;  // past every number we make: no new capture after it
+    return std::min(std::atoll(name.c_str() + first), kTakeMaxNumber);
 }
 
 void report_errno(const char* what, const std::string& path)
@@ -104,9 +49,9 @@ void report_errno(const char* what, const std::string& path)
 }
 
 // The highest capture number among the files of `dir`.
-int highest_number_in(const std::string& dir)
+long long highest_number_in(const std::string& dir)
 {
-    int highest = 0;
+    long long highest = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         highest = std::max(highest, shot_number(entry.path().filename().string()));
@@ -137,10 +82,10 @@ bool move_into_removed(const std::string& dir, const std::string& file)
 
 }  // namespace
 
-std::string take_shot_name(int number)
+std::string take_shot_name(long long number)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "take_%05d.jpg", number);
+    char name[40];
+    std::snprintf(name, sizeof name, "take_%05lld.jpg", number);
     return name;
 }
 
@@ -195,72 +140,12 @@ bool take_lock(const std::string& dir)
     return true;  // the descriptor stays open: the lock lasts as long as the process
 }
 
-bool take_read(const std::string& dir, std::vector<TakeShot>& shots)
+bool take_save(const Take& take)
 {
-    shots.clear();
-    const std::string path = list_path(dir);
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        if (errno == ENOENT)
-            return true;  // a new take
-        report_errno("Cannot read", path);
-        return false;
-    }
-    std::set<std::string> listed;
-    char* buffer = nullptr;
-    size_t capacity = 0;
-    ssize_t length;
-    for (int number = 1; (length = getline(&buffer, &capacity, in)) >= 0; ++number) {
-        std::string line(buffer, size_t(length));
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        TakeShot shot;
-        std::string why = parse_line(line, shot);
-        if (why.empty() && !listed.insert(shot.file).second)
-            why = "listed twice";
-        if (why.empty() && !is_regular_file(dir + "/" + shot.file))
-            why = "no such file in the take's folder";
-        if (why.empty() && !shot.raw.empty() && !is_regular_file(dir + "/" + shot.raw)) {
-            std::fprintf(stderr, "%s:%d: no RAW file %s in the take's folder\n", path.c_str(),
-                         number, shot.raw.c_str());
-            shot.raw.clear();
-        }
-        if (!why.empty()) {
-            std::fprintf(stderr, "%s:%d: %s; line skipped: %s\n", path.c_str(), number,
-                         why.c_str(), line.c_str());
-            continue;
-        }
-        shots.push_back(shot);
-    }
-    std::free(buffer);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
-        report_errno("Cannot read", path);
-        shots.clear();
-        return false;
-    }
-    return true;
-}
-
-bool take_write(const std::string& dir, const std::vector<TakeShot>& shots)
-{
-    std::string text;
-    for (const TakeShot& shot : shots)
-        text += shot.file + " " + std::to_string(shot.duration) +
-                (shot.raw.empty() ? "" : " " + shot.raw) + "\n";
-
-    const std::string path = list_path(dir);
-    FileReplacement out(path);
-    std::FILE* file = out.open() ? out.stream() : nullptr;
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
-        !out.commit()) {
-        report_errno("Cannot write", path);
-        return false;
-    }
-    return true;
+    TakeList list;
+    list.rate = take.rate;
+    list.shots = take.shots;
+    return take_write(take.dir, list);
 }
 
 bool take_open(Take& take, const std::string& dir)
@@ -274,14 +159,17 @@ bool take_open(Take& take, const std::string& dir)
                      ec ? ec.message().c_str() : "not a folder");
         return false;
     }
-    if (!take_read(dir, take.shots))
+    TakeList list;
+    if (!take_read(dir, list))
         return false;
+    take.shots = std::move(list.shots);
+    take.rate = list.rate;
 
-    int last = 0;
+    long long last = 0;
     for (const TakeShot& shot : take.shots)
         last = std::max(last, shot_number(shot.file));
     // Pictures written after the list was last saved.
-    std::vector<std::pair<int, std::string>> unlisted;
+    std::vector<std::pair<long long, std::string>> unlisted;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (shot_number(name) > last && name == take_shot_name(shot_number(name)) &&
@@ -291,13 +179,18 @@ bool take_open(Take& take, const std::string& dir)
     std::sort(unlisted.begin(), unlisted.end());
     for (const auto& picture : unlisted) {
         std::fprintf(stderr, "%s is in the folder but not in %s; taken in with duration 1\n",
-                     picture.second.c_str(), list_path(dir).c_str());
+                     picture.second.c_str(), take_list_path(dir).c_str());
         take.shots.push_back({picture.second, 1});
     }
 
     take.next_number = 1 + std::max({last, highest_number_in(dir),
                                      highest_number_in(dir + "/" + kRemovedName)});
-    return unlisted.empty() || take_write(dir, take.shots);
+    if (take.next_number > kTakeMaxNumber) {
+        std::fprintf(stderr, "The take %s has no capture number left after its files' numbers\n",
+                     dir.c_str());
+        return false;
+    }
+    return unlisted.empty() || take_save(take);
 }
 
 std::string take_next_path(const Take& take)
@@ -309,7 +202,7 @@ bool take_append(Take& take, int duration, const std::string& raw)
 {
     take.shots.push_back({take_shot_name(take.next_number), duration, raw});
     take.next_number += 1;
-    return take_write(take.dir, take.shots);
+    return take_save(take);
 }
 
 bool take_back(Take& take)
@@ -322,6 +215,12 @@ bool take_back(Take& take)
         report_errno("Cannot make", removed);
         return false;
     }
+    // A link (or a file) in its place would send the capture out of the take.
+    struct stat st;
+    if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "Cannot move into %s: not a folder of the take\n", removed.c_str());
+        return false;
+    }
     if (!move_into_removed(take.dir, last.file))
         return false;
     // The photograph is out; a RAW file that cannot follow is only reported.
@@ -329,5 +228,5 @@ bool take_back(Take& take)
         move_into_removed(take.dir, last.raw);
     sync_directory(removed);
     take.shots.pop_back();
-    return take_write(take.dir, take.shots);
+    return take_save(take);
 }

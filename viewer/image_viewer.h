@@ -53,6 +53,8 @@ public:
     int overlay = 0;
     double flicker_rate = 0.5;
     double onion_alpha = 0.75;
+    // Real frames a second of playback, as the exported film has them.
+    int frame_rate = 30;
     ImgList* anim_list = nullptr;
     ImgList* clip_list = nullptr;
     zivo::Frame* live_frame = nullptr;

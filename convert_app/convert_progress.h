@@ -1,8 +1,8 @@
 // The converter's progress on a terminal: one line on standard error,
 // rewritten in place, in the manner of the ffmpeg command line, with the
 // pictures read, the captures kept and the pictures written so far.
-#ifndef ZIVO_PLAYER_CONVERT_PROGRESS_H
-#define ZIVO_PLAYER_CONVERT_PROGRESS_H
+#ifndef ZIVO_CONVERT_APP_CONVERT_PROGRESS_H
+#define ZIVO_CONVERT_APP_CONVERT_PROGRESS_H
 
 // From now on the counts are shown, ten times a second at most.
 void progress_line_show();

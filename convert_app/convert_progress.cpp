@@ -1,4 +1,4 @@
-#include "player/convert_progress.h"
+#include "convert_app/convert_progress.h"
 
 #include "media/media_progress.h"
 

@@ -5,7 +5,7 @@
 #include "media/video_encoder.h"
 #include "media/video_output_check.h"
 #include "file_commands/animation_files.h"
-#include "player/convert_progress.h"
+#include "convert_app/convert_progress.h"
 
 #include <FL/filename.H>
 
