@@ -59,7 +59,10 @@ bool ZivoCaptureUI::stills_settings()
         return true;
     }
     std::string why;
-    if (!show_stills_settings(*camera, stills_settings_file(), why)) {
+    busy_ = true;
+    const bool shown = show_stills_settings(*camera, stills_settings_file(), why);
+    busy_ = false;
+    if (!shown) {
         std::fprintf(stderr, "Cannot read the camera's settings: %s\n", why.c_str());
         show_message("Os ajustes da câmera não puderam ser lidos. Veja as mensagens no terminal.");
     }

@@ -4,6 +4,7 @@
 #include "files/file_replacement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +60,9 @@ long long highest_number_in(const std::string& dir)
 }
 
 // Moves DIR/file into DIR/removed/ as take_00003.jpg, else take_00003-2.jpg,
-// take_00003-3.jpg, ...: never over a file there.
-bool move_into_removed(const std::string& dir, const std::string& file)
+// take_00003-3.jpg, ...: never over a file there. `moved_to` is where it went;
+// false (errno set) when it could not be moved.
+bool move_into_removed(const std::string& dir, const std::string& file, std::string& moved_to)
 {
     const std::string removed = dir + "/" + kRemovedName;
     const size_t dot = file.rfind('.');
@@ -68,16 +70,74 @@ bool move_into_removed(const std::string& dir, const std::string& file)
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
     int err = EEXIST;
     for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
-        const std::string to =
-            removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = take_move_no_replace(dir + "/" + file, to);
+        moved_to = removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
+        err = take_move_no_replace(dir + "/" + file, moved_to);
     }
     if (err != 0) {
         errno = err;
         report_errno("Cannot move into removed/:", dir + "/" + file);
+        errno = err;
         return false;
     }
     return true;
+}
+
+// Files our writers leave only when killed between creating and renaming
+// them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
+// replacement's ".XXXXXX" after it) and ".take.txt.XXXXXX".
+bool our_temporary(const std::string& name)
+{
+    auto digits = [&](size_t from, size_t to) {
+        if (from >= to)
+            return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    const std::string list = ".take.txt.";
+    if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
+        return true;
+    // A stills camera's photograph before it is named: ".shot.5364.2.jpg.tmp".
+    const std::string shot = ".shot.";
+    if (name.compare(0, shot.size(), shot) == 0) {
+        const size_t pid_end = name.find('.', shot.size());
+        const size_t count_end = pid_end == std::string::npos ? pid_end : name.find('.', pid_end + 1);
+        if (count_end == std::string::npos || !digits(shot.size(), pid_end) ||
+            !digits(pid_end + 1, count_end) || name.size() < 4 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            return false;
+        const size_t ext_end = name.size() - 4;
+        return ext_end > count_end + 1 && ext_end - count_end <= 7 &&
+               std::all_of(name.begin() + long(count_end) + 1, name.begin() + long(ext_end),
+                           [](unsigned char c) { return std::isalnum(c) != 0; });
+    }
+    const std::string prefix = ".take_";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const size_t jpg = name.find(".jpg.", prefix.size());
+    if (jpg == std::string::npos || !digits(prefix.size(), jpg))
+        return false;
+    const size_t tmp = name.find(".tmp", jpg + 5);
+    if (tmp == std::string::npos || !digits(jpg + 5, tmp))
+        return false;
+    const size_t end = tmp + 4;
+    return name.size() == end || (name.size() == end + 7 && name[end] == '.');
+}
+
+void remove_temporaries(const std::string& dir)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!our_temporary(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0)
+            std::fprintf(stderr, "Removed %s, left by a program that did not end normally\n",
+                         entry.path().c_str());
+        else
+            report_errno("Cannot remove", entry.path().string());
+    }
 }
 
 }  // namespace
@@ -159,6 +219,7 @@ bool take_open(Take& take, const std::string& dir)
                      ec ? ec.message().c_str() : "not a folder");
         return false;
     }
+    remove_temporaries(dir);
     TakeList list;
     if (!take_read(dir, list))
         return false;
@@ -209,24 +270,42 @@ bool take_back(Take& take)
 {
     if (take.shots.empty())
         return false;
-    const TakeShot& last = take.shots.back();
     const std::string removed = take.dir + "/" + kRemovedName;
     if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
+        const int why = errno;
         report_errno("Cannot make", removed);
+        errno = why;
         return false;
     }
     // A link (or a file) in its place would send the capture out of the take.
     struct stat st;
     if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "Cannot move into %s: not a folder of the take\n", removed.c_str());
+        errno = ENOTDIR;
         return false;
     }
-    if (!move_into_removed(take.dir, last.file))
+    const TakeShot shot = take.shots.back();
+    std::string moved_to;
+    if (!move_into_removed(take.dir, shot.file, moved_to))
         return false;
     // The photograph is out; a RAW file that cannot follow is only reported.
-    if (!last.raw.empty())
-        move_into_removed(take.dir, last.raw);
+    std::string raw_moved_to;
+    if (!shot.raw.empty() && !move_into_removed(take.dir, shot.raw, raw_moved_to))
+        raw_moved_to.clear();
     sync_directory(removed);
     take.shots.pop_back();
-    return take_save(take);
+    if (take_save(take))
+        return true;
+    // All or nothing: a list that still names the capture keeps its file.
+    const int save_err = errno != 0 ? errno : EIO;
+    if (take_move_no_replace(moved_to, take.dir + "/" + shot.file) == 0) {
+        if (!raw_moved_to.empty())
+            take_move_no_replace(raw_moved_to, take.dir + "/" + shot.raw);
+        sync_directory(take.dir);
+        take.shots.push_back(shot);
+    } else {
+        report_errno("Cannot move back from removed/:", moved_to);
+    }
+    errno = save_err;
+    return false;
 }

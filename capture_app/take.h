@@ -40,7 +40,9 @@ std::string take_default_dir();
 bool take_save(const Take& take);
 
 // Opens DIR as the take, making it (and its parents) when missing, and
-// resumes what take.txt lists. Pictures in DIR after the last one listed
+// resumes what take.txt lists. Temporary files of ours that a killed
+// program left in DIR (a picture or a list not yet renamed) are removed,
+// reported. Pictures in DIR after the last one listed
 // (written just before a crash) are taken in with duration 1, reported. The
 // next capture gets a number no file of DIR or DIR/removed has yet (false,
 // after a message, when none is left).
@@ -69,7 +71,9 @@ bool take_append(Take& take, int duration, const std::string& raw = "");
 // file of the same name already there, never over it) and the list is
 // saved. False, with the capture still listed, when the file cannot be
 // moved or DIR/removed is not a folder of its own (a link is refused); false
-// as well when the list could not be saved afterwards.
+// as well when the list could not be saved afterwards, the file then moved
+// back so that the list and the folder still agree. After false, errno
+// tells why.
 bool take_back(Take& take);
 
 #endif

@@ -1,9 +1,11 @@
 #include "file_commands/animation_files.h"
 
 #include "media/jpeg_file.h"
+#include "media/take_import.h"
 #include "media/video_encoder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 
 namespace {
@@ -71,6 +73,49 @@ void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode,
     std::printf("Total = %d\n", imglist_getTotalRealFrames(list));
     say("  OK.\n");
     imglist_rew(list);
+}
+
+bool names_take(const std::string& name, std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(name, ec)) {
+        dir = name;
+        return take_list_exists(dir);
+    }
+    const fs::path path(name);
+    if (path.filename() != "take.txt" || !fs::exists(fs::symlink_status(path, ec)))
+        return false;
+    dir = path.has_parent_path() ? path.parent_path().string() : ".";
+    return true;
+}
+
+bool open_take(const std::string& dir, TakeList& take, int& width, int& height)
+{
+    if (!take_read(dir, take))
+        return false;
+    if (take.shots.empty()) {
+        std::fprintf(stderr, "The take %s lists no capture\n", dir.c_str());
+        return false;
+    }
+    if (!take_picture_size(dir, take, width, height)) {
+        std::fprintf(stderr, "No capture of the take %s can be read\n", dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+TakeImport import_take(ImgList* list, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading)
+{
+    say("Loading take...");
+    const TakeImport result = take_import(list, dir, take);
+    if (after_reading != nullptr)
+        after_reading();
+    say("  OK.\n");
+    imglist_rew(list);
+    print_capture_totals(list);
+    return result;
 }
 
 bool is_export_extension(const std::string& ext)

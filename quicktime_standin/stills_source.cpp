@@ -25,6 +25,9 @@ namespace {
 constexpr int kMaxFailures = 50;
 constexpr auto kRetry = std::chrono::milliseconds(20);
 constexpr auto kStillPoll = std::chrono::milliseconds(50);
+// While the camera takes a photograph its live view stops; the last picture
+// is given again this often, so that nobody takes the camera for gone.
+constexpr auto kHoldRepeat = std::chrono::milliseconds(100);
 
 class StillsSource : public PictureSource {
 public:
@@ -55,7 +58,8 @@ private:
     std::string latest_;  // under mutex_
     bool fresh_ = false;  // under mutex_
 
-    std::string taken_;  // the digitizer's
+    std::string taken_;  // the digitizer's: the last picture delivered
+    std::chrono::steady_clock::time_point delivered_;
     bool reportedBad_ = false;
     std::thread reader_;
 };
@@ -165,13 +169,17 @@ void StillsSource::read()
 
 bool StillsSource::render(long, unsigned char* uyvy)
 {
+    const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!fresh_)
+        if (fresh_) {
+            taken_.swap(latest_);
+            fresh_ = false;
+        } else if (!(camera_->shooting() && !taken_.empty() && now - delivered_ >= kHoldRepeat)) {
             return false;
-        taken_.swap(latest_);
-        fresh_ = false;
+        }
     }
+    delivered_ = now;
     std::string why;
     if (!stills::decodeToUyvy(taken_, width_, height_, uyvy, why)) {
         if (!reportedBad_)

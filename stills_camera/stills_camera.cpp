@@ -208,6 +208,11 @@ int StillsCamera::download(const std::string& folder, const std::string& name, S
 
 int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why)
 {
+    shooting_ = true;
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{shooting_};
     std::lock_guard<std::mutex> lock(mutex_);
     errors_.clear();
     files.clear();

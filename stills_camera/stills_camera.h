@@ -60,6 +60,10 @@ public:
     // switched off: the object is then of no further use.
     bool lost() const { return lost_; }
 
+    // True while a photograph is being taken: the camera gives no live view
+    // meanwhile.
+    bool shooting() const { return shooting_; }
+
     // Whether the camera gives live view pictures (said by whoever asked).
     void setLiveView(bool on) { liveView_ = on; }
     bool liveView() const { return liveView_; }
@@ -77,6 +81,7 @@ private:
     std::string errors_;  // the library's messages during the current call
     std::atomic<bool> lost_{false};
     std::atomic<bool> liveView_{true};
+    std::atomic<bool> shooting_{false};
 };
 
 // True for the codes a camera gives once the cable is pulled or it is off.

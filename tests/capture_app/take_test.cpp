@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -255,11 +256,18 @@ TEST(TakeTest, ARawFileIsListedAfterTheDurationAndGoesWithItsPhotograph)
     EXPECT_EQ(again.shots[1].raw, "take_00002.cr2");
     EXPECT_EQ(again.shots[1].duration, 3);
     EXPECT_EQ(again.shots[2].raw, "");
-    // A RAW file's number is taken too.
+    // A RAW file's number is taken too; photographs a killed program had not
+    // named yet are removed, files of other names are not.
     put(tmp.file("take_00009.cr2"), "raw");
+    put(tmp.file(".shot.5364.2.jpg.tmp"), "photo");
+    put(tmp.file(".shot.5364.3.cr2.tmp"), "raw");
+    put(tmp.file(".shot.x.3.cr2.tmp"), "not ours");
     Take numbered;
     stderrOf([&] { ASSERT_TRUE(take_open(numbered, tmp.path())); });
     EXPECT_EQ(numbered.next_number, 10);
+    EXPECT_FALSE(fs::exists(tmp.file(".shot.5364.2.jpg.tmp")));
+    EXPECT_FALSE(fs::exists(tmp.file(".shot.5364.3.cr2.tmp")));
+    EXPECT_TRUE(fs::exists(tmp.file(".shot.x.3.cr2.tmp")));
 
     ASSERT_TRUE(take_back(again));  // take_00003.jpg
     ASSERT_TRUE(take_back(again));
@@ -293,6 +301,68 @@ TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)
     capture(take, 1);
     EXPECT_EQ(slurp(tmp.file("take.txt")),
               before + "take_00011.jpg 5\ntake_00012.jpg 1\n");
+}
+
+TEST(TakeTest, TakeBackThatCannotSaveTheListIsUndone)
+{
+    // A full disk, removed/ not there yet: the list cannot be written, so
+    // the file comes back and the capture stays in the take.
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    for (int i = 0; i < 3; ++i)
+        capture(take, 2);
+    const std::string before = slurp(tmp.file("take.txt"));
+    bool ok = true;
+    int err = 0;
+    std::string said;
+    {
+        testsupport::FileSizeLimit full(10);
+        said = stderrOf([&] {
+            ok = take_back(take);
+            err = errno;
+        });
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, EFBIG) << said;
+    EXPECT_EQ(take.shots.size(), 3u);
+    EXPECT_EQ(slurp(tmp.file("take.txt")), before);
+    EXPECT_TRUE(fs::exists(tmp.file("take_00003.jpg")));
+    EXPECT_TRUE(testsupport::entries_of(tmp.file("removed")).empty());
+
+    // With room again it goes through.
+    EXPECT_TRUE(take_back(take));
+    EXPECT_EQ(take.shots.size(), 2u);
+    EXPECT_TRUE(fs::exists(tmp.file("removed/take_00003.jpg")));
+}
+
+TEST(TakeTest, ResumingRemovesOnlyOurTemporaryFiles)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 2);
+    const std::vector<std::string> ours = {".take_00002.jpg.5364.tmp",
+                                           ".take_00002.jpg.5364.tmp.Ab12Cd", ".take.txt.XyZ123"};
+    const std::vector<std::string> others = {
+        ".take_00002.jpg.tmp", "take_00002.jpg.5364.tmp", ".take.txt.toolong1", "notes.tmp",
+        ".take_x.jpg.12.tmp", ".take_00002.jpg.12.tmpx"};
+    for (const std::string& name : ours)
+        put(tmp.file(name), "a picture cut short");
+    for (const std::string& name : others)
+        put(tmp.file(name), "not ours");
+    fs::create_directory(tmp.file(".take_00003.jpg.77.tmp"));  // a folder stays
+
+    Take resumed;
+    const std::string said = stderrOf([&] { ASSERT_TRUE(take_open(resumed, tmp.path())); });
+    for (const std::string& name : ours) {
+        EXPECT_FALSE(fs::exists(tmp.file(name))) << name;
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+    }
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(tmp.file(name))) << name;
+    EXPECT_TRUE(fs::exists(tmp.file(".take_00003.jpg.77.tmp")));
+    EXPECT_EQ(resumed.shots.size(), 1u);
 }
 
 }  // namespace

@@ -93,7 +93,11 @@ wait_for 60 lines_in_take 4 || fail "no RAW + JPEG capture"
     fail "take.txt: $(cat "$TAKE/take.txt")"
 same_as_camera take_00004.jpg IMG_0004.JPG
 same_as_camera take_00004.cr2 IMG_0004.CR2
-pass "RAW + JPEG: both files, the RAW listed after the duration"
+"$BUILD_DIR/zivo-convert" "$TAKE" "$WORK/conv.jpg" >"$WORK/convert.out" 2>&1 ||
+    fail "zivo-convert: $(cat "$WORK/convert.out")"
+grep -q "Total Captures = 4" "$WORK/convert.out" && [ -e "$WORK/conv_00004.jpg" ] ||
+    fail "zivo-convert did not read the four captures: $(cat "$WORK/convert.out")"
+pass "RAW + JPEG: both files, the RAW listed after the duration; zivo-convert reads the take"
 
 kill_program
 : >"$CAMERA/control"
