@@ -68,8 +68,12 @@ int StillsSource::open(const stills::CameraName& name, std::string& why)
 {
     int err = 0;
     std::unique_ptr<stills::StillsCamera> camera = stills::StillsCamera::open(name, err, why);
-    if (!camera)
+    if (!camera) {
+        stills::noteOpenFailure(err);
+        if (stills::isHeldError(err))
+            why += "; another program holds the camera";
         return err;
+    }
     std::string jpeg;
     err = camera->preview(jpeg, why);
     if (err == GP_ERROR_NOT_SUPPORTED) {

@@ -11,14 +11,17 @@ std::shared_ptr<StillsCamera> current;    // under lock
 unsigned long published = 0;              // under lock
 std::string still;                        // under lock
 unsigned long stillNumber = 0;            // under lock
+int openFailure = 0;                      // under lock
 
 }  // namespace
 
 void publishCamera(std::shared_ptr<StillsCamera> camera)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (camera)
+    if (camera) {
         ++published;
+        openFailure = 0;
+    }
     current = std::move(camera);
 }
 
@@ -32,6 +35,18 @@ unsigned long openCameraNumber()
 {
     std::lock_guard<std::mutex> guard(lock);
     return published;
+}
+
+void noteOpenFailure(int err)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    openFailure = err;
+}
+
+int lastOpenFailure()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return openFailure;
 }
 
 void publishStill(const std::string& jpeg)

@@ -17,6 +17,12 @@ std::shared_ptr<StillsCamera> openCamera();
 // Counts the cameras published: a new number means a camera (re)opened.
 unsigned long openCameraNumber();
 
+// The library's code of the last stills camera that could not be opened, 0
+// once one opens: a window can then name the cause (another program holding
+// the camera, for one).
+void noteOpenFailure(int err);
+int lastOpenFailure();
+
 // The last photograph's JPEG, shown by a camera without live view.
 void publishStill(const std::string& jpeg);
 // The last photograph when its number differs from `seen` (updated); false

@@ -6,7 +6,9 @@
 # window says it is shooting; a failed shot gives a message and adds
 # nothing; RAW + JPEG keeps both files, and the take resumes after kill -9;
 # the settings dialog sets the camera, remembers what it took for the next
-# start and says what it refused.
+# start and says what it refused; a pulled cable is noticed within a second
+# and the camera comes back without a restart; a camera another program
+# holds is named as such.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CAMERA="$WORK/camera"
@@ -123,7 +125,7 @@ pick_iso() {  # DOWNS: the menu opens on the current value
     xdotool key Return
 }
 pick_iso 4  # Auto -> 800
-wait_for 30 grep -qx "iso=800" "$CAMERA/settings.log" || fail "ISO 800 did not reach the camera"
+wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "ISO 800 did not reach the camera"
 wait_for 30 grep -q 'name="iso" value="800"' "$WORK/zivo_conf.xml" || fail "ISO 800 not remembered"
 pick_iso 2  # 800 -> 6400, which the camera refuses
 wait_for 30 grep -q "The camera refused iso = 6400" "$WORK/stderr" || fail "no word of the refusal"
@@ -136,5 +138,41 @@ pass "settings: a change reaches the camera and is remembered; a refused value i
 kill_program
 : >"$CAMERA/settings.log"
 start_capture --source "$SOURCE" "$TAKE"
-wait_for 60 grep -qx "iso=800" "$CAMERA/settings.log" || fail "the remembered ISO was not applied again"
+wait_for 60 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the remembered ISO was not applied again"
 pass "restarted: the remembered settings are applied again"
+
+# The cable pulled: within a second a message and the memory view, the take
+# intact; plugged back: live view again without a restart, and the
+# remembered settings applied again.
+open_capture_window
+wait_for 60 shows_quadrants || fail "no live view after the restart"
+status_says_lost() {
+    grep -q "^No camera picture: memory view$" "$WORK/stderr" && status_has_text
+}
+echo "vanish" >"$CAMERA/control"
+pulled=$(date +%s.%N)
+wait_for 30 status_says_lost || fail "the pulled cable was not noticed"
+seen=$(date +%s.%N)
+awk -v a="$pulled" -v b="$seen" 'BEGIN { exit !(b - a < 2.5) }' ||
+    fail "the pulled cable was noticed after $(awk -v a="$pulled" -v b="$seen" 'BEGIN { print b - a }') s"
+# The memory view shows the last photograph, which stands still.
+still_view() {
+    local before
+    before=$(band) && sleep 1 && [ "$(band)" = "$before" ]
+}
+wait_for 30 still_view || fail "no memory view"
+: >"$CAMERA/settings.log"
+: >"$CAMERA/control"
+wait_for 60 shows_quadrants || fail "the live view did not come back"
+wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the settings were not applied again"
+[ "$(wc -l <"$TAKE/take.txt")" = 3 ] || fail "take.txt: $(cat "$TAKE/take.txt")"
+pass "cable pulled: message and memory view; plugged back: live view and settings again"
+
+# Another program holds the camera: a message that says so.
+kill_program
+echo "claimed" >"$CAMERA/control"
+start_capture --source "$SOURCE" "$TAKE"
+wait_for 60 has_dialog || fail "no message when another program holds the camera"
+grep -q "another program holds the camera" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
+answer_dialog Return
+pass "another program holding the camera is named"
