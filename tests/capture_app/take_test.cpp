@@ -226,6 +226,48 @@ TEST(TakeTest, TakeBackMovesTheFileIntoRemovedNeverOverAnother)
     EXPECT_FALSE(take_back(empty));
 }
 
+TEST(TakeTest, ARawFileIsListedAfterTheDurationAndGoesWithItsPhotograph)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 2);
+    put(take_next_path(take), "photo");
+    put(tmp.file("take_00002.cr2"), "raw");
+    ASSERT_TRUE(take_append(take, 3, "take_00002.cr2"));
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\ntake_00002.jpg 3 take_00002.cr2\n");
+
+    // Read back; a RAW file that has gone leaves its photograph listed.
+    put(tmp.file("take_00003.jpg"), "photo");
+    put(tmp.file("take.txt"), "take_00001.jpg 2\ntake_00002.jpg 3 take_00002.cr2\n"
+                              "take_00003.jpg 1 take_00003.cr2\n");
+    Take again;
+    ASSERT_TRUE(take_open(again, tmp.path()));
+    ASSERT_EQ(again.shots.size(), 3u);
+    EXPECT_EQ(again.shots[1].raw, "take_00002.cr2");
+    EXPECT_EQ(again.shots[1].duration, 3);
+    EXPECT_EQ(again.shots[2].raw, "");
+    // A RAW file's number is taken too; photographs a killed program had not
+    // named yet are removed, files of other names are not.
+    put(tmp.file("take_00009.cr2"), "raw");
+    put(tmp.file(".shot.5364.2.jpg.tmp"), "photo");
+    put(tmp.file(".shot.5364.3.cr2.tmp"), "raw");
+    put(tmp.file(".shot.x.3.cr2.tmp"), "not ours");
+    Take numbered;
+    stderrOf([&] { ASSERT_TRUE(take_open(numbered, tmp.path())); });
+    EXPECT_EQ(numbered.next_number, 10);
+    EXPECT_FALSE(fs::exists(tmp.file(".shot.5364.2.jpg.tmp")));
+    EXPECT_FALSE(fs::exists(tmp.file(".shot.5364.3.cr2.tmp")));
+    EXPECT_TRUE(fs::exists(tmp.file(".shot.x.3.cr2.tmp")));
+
+    ASSERT_TRUE(take_back(again));  // take_00003.jpg
+    ASSERT_TRUE(take_back(again));
+    EXPECT_EQ(slurp(tmp.file("removed/take_00002.jpg")), "photo");
+    EXPECT_EQ(slurp(tmp.file("removed/take_00002.cr2")), "raw");
+    EXPECT_FALSE(fs::exists(tmp.file("take_00002.cr2")));
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\n");
+}
+
 TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)
 {
     testsupport::TempDir tmp;
