@@ -202,6 +202,9 @@ void ZivoCaptureUI::escape()
 
 void ZivoCaptureUI::quit()
 {
+    // Photographs being taken are kept before the program ends.
+    stills_shots.finish();
+    collect_stills();
     std::exit(0);  // the capture front end closes its camera at exit
 }
 
@@ -209,6 +212,8 @@ void ZivoCaptureUI::quit()
 
 void ZivoCaptureUI::capture()
 {
+    if (shoot_still())
+        return;
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
         show_status("Câmera desligada: nada foi capturado. L tenta ligá-la de novo.");
@@ -258,6 +263,15 @@ void ZivoCaptureUI::save_at_capture_point()
                           : before;
     if (!save_new_captures(take, imgv->anim_list, point))
         save_failed();
+    captures_added(shots_before, point_before, cell_before);
+}
+
+// After captures went in at the capture point: the point moves past them,
+// the strip follows, and the change can be undone.
+void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, int point_before,
+                                   int cell_before)
+{
+    const int before = int(shots_before.size());
     if (imgv->capture_point > 0 && imgv->capture_point < before)
         imgv->capture_point += int(take.shots.size()) - before;
     const bool was_live = timeline->selected() == timeline->live_cell();
@@ -267,6 +281,14 @@ void ZivoCaptureUI::save_at_capture_point()
     if (int(take.shots.size()) != before)
         record_take_step(shots_before, point_before, cell_before);
     update_totals();
+}
+
+// Captures before the capture point, where the next one goes.
+int ZivoCaptureUI::capture_point_count() const
+{
+    const int captures = int(take.shots.size());
+    const int point = imgv->capture_point;
+    return point > 0 && point < captures ? point : captures;
 }
 
 void ZivoCaptureUI::save_failed()
@@ -384,6 +406,8 @@ void ZivoCaptureUI::close_filter(void*)
 
 void ZivoCaptureUI::camera_settings()
 {
+    if (stills_settings())
+        return;
     if (imgv->camera_lost || !video_hasSettingsDialog()) {
         show_status(imgv->camera_lost ? "Câmera desligada: não há ajustes a mostrar."
                                       : "Esta câmera não tem janela de ajustes.");
@@ -428,6 +452,7 @@ void ZivoCaptureUI::idle()
         usleep(1000);
         return;
     }
+    collect_stills();
     if (!imgv->camera_lost && !imgv->playing && video_waitframe(0) < 0) {
         camera_went();  // stopped with nothing left to show, whatever the view
         return;
@@ -472,6 +497,10 @@ void capture_idle(void* ui)
 void ZivoCaptureUI::show_status(const char* text)
 {
     const std::string t = text != nullptr ? text : "";
+    // The live view clears the line on every picture; a shot under way
+    // stays said until it is done.
+    if (t.empty() && stills_shots.pending() > 0)
+        return;
     if (t == status_)
         return;
     status_ = t;

@@ -66,11 +66,15 @@ std::string newest_removed(const std::string& dir, const std::string& file)
     return newest;
 }
 
+// The files a list uses: each capture's picture and its RAW file.
 std::set<std::string> names_of(const std::vector<TakeShot>& shots)
 {
     std::set<std::string> names;
-    for (const TakeShot& shot : shots)
+    for (const TakeShot& shot : shots) {
         names.insert(shot.file);
+        if (!shot.raw.empty())
+            names.insert(shot.raw);
+    }
     return names;
 }
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-// Makes `to` the take's list: files of the take that `to` does not list
+// Makes `to` the take's list: files of the take (pictures and their RAW
+// files) that `to` does not list
 // move into removed/ (beside any of the same name, never over it), files
 // `to` lists that are not in DIR come back from removed/ (the newest of
 // that name), and take.txt is written. All or nothing: false, after a

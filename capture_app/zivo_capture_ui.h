@@ -5,6 +5,7 @@
 #define ZIVO_CAPTURE_APP_ZIVO_CAPTURE_UI_H
 
 #include "capture_app/capture_viewer.h"
+#include "capture_app/stills_shots.h"
 #include "capture_app/take.h"
 #include "capture_app/take_changes.h"
 #include "capture_app/thumbnails.h"
@@ -58,6 +59,7 @@ public:
 
     Take take;           // the folder every capture goes into
     std::string source;  // the --source given, for messages
+    StillsShots stills_shots;  // a stills camera's photographs
 
     Fl_Double_Window* make_window();
     void set_language_ui();
@@ -177,10 +179,20 @@ private:
     void after_draw();
     void capture_now();
     void save_at_capture_point();
+    void captures_added(const std::vector<TakeShot>& shots_before, int point_before,
+                        int cell_before);
+    int capture_point_count() const;
     void back_to_live();
     void camera_went();
     void save_failed();
     void update_totals();
+    // A stills camera's photographs (stills_commands.cpp).
+    bool shoot_still();
+    bool stills_settings();
+    void apply_remembered_settings();
+    void collect_stills();
+    void keep_still(StillsShot& shot);
+    void show_stills_status();
 
     TakeHistory history_;
     int new_take_rate_ = 24;        // remembered: the rate a new take gets
@@ -194,6 +206,7 @@ private:
     std::string status_;
     std::string totals_;
     double last_memory_draw_ = 0;
+    unsigned long stills_camera_seen_ = 0;  // the stills camera last set up
     double last_reconnect_ = 0;
     bool resume_live_ = false;  // the view was live when the camera went
     bool busy_ = false;         // a command runs that takes the keys' events
