@@ -85,6 +85,21 @@ TEST(TakeChanges, FilesGoToRemovedAndComeBackNeverDeleted)
     EXPECT_EQ(slurp(t.tmp.file("removed/b.jpg")), "older b");
 }
 
+TEST(TakeChanges, ARawFileGoesAndComesBackWithItsPicture)
+{
+    ThreeShots t;
+    put(t.tmp.file("b.cr2"), "raw b");
+    t.take.shots[1].raw = "b.cr2";
+    ASSERT_TRUE(take_save(t.take));
+    const std::vector<TakeShot> all = t.take.shots;
+    ASSERT_TRUE(take_change_to(t.take, {all[0], all[2]}));
+    EXPECT_EQ(slurp(t.tmp.file("removed/b.cr2")), "raw b");
+    EXPECT_FALSE(fs::exists(t.tmp.file("b.cr2")));
+    ASSERT_TRUE(take_change_to(t.take, all));
+    EXPECT_EQ(slurp(t.tmp.file("b.cr2")), "raw b");
+    EXPECT_EQ(slurp(t.tmp.file("take.txt")), "a.jpg 1\nb.jpg 1 b.cr2\nc.jpg 1\n");
+}
+
 TEST(TakeChanges, AFailedChangeLeavesFilesAndListAsTheyWere)
 {
     ThreeShots t;
