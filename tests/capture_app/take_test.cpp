@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_output.h"
+#include "tests/support/take_shots.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,16 +44,6 @@ std::vector<std::string> names_in(const std::string& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool same(const std::vector<TakeShot>& a, const std::vector<TakeShot>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].file != b[i].file || a[i].duration != b[i].duration)
-            return false;
-    return true;
 }
 
 // A capture the way the program makes one: the picture first, then the list.
@@ -115,7 +106,7 @@ TEST(TakeTest, EveryCaptureIsListedAtOnceAndATakeResumes)
 
     Take again;
     EXPECT_EQ(stderrOf([&] { EXPECT_TRUE(take_open(again, tmp.path())); }), "");
-    EXPECT_TRUE(same(again.shots, take.shots));
+    EXPECT_TRUE(testsupport::same_shots(again.shots, take.shots));
     EXPECT_EQ(again.next_number, 4);
 }
 
@@ -144,7 +135,7 @@ TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
     const std::string err = stderrOf([&] { EXPECT_TRUE(take_open(take, tmp.path())); });
     EXPECT_NE(err.find("take_00003.jpg is in the folder but not in"), std::string::npos) << err;
     EXPECT_NE(err.find("take_00004.jpg is in the folder but not in"), std::string::npos) << err;
-    EXPECT_TRUE(same(take.shots, {{"take_00001.jpg", 2},
+    EXPECT_TRUE(testsupport::same_shots(take.shots, {{"take_00001.jpg", 2},
                                   {"take_00002.jpg", 3},
                                   {"take_00003.jpg", 1},
                                   {"take_00004.jpg", 1}}));
