@@ -63,6 +63,7 @@ pass "live view on screen, upright and moving"
 echo "slow 1500" >"$CAMERA/control"
 xdotool key space space space
 wait_for 10 status_has_text || fail "the status line does not say it is shooting"
+answers_within 1000 || fail "the window does not answer during the shots: $(cat "$WORK/pings")"
 player_gone && fail "the program ended"
 wait_for 60 lines_in_take 3 || fail "three presses did not give three captures: $(cat "$TAKE/take.txt")"
 sleep 2  # a fourth would come now
