@@ -45,6 +45,8 @@ public:
     virtual bool setCameraSettingAuto(int setting, bool automatic) = 0;
     virtual void showSettingsDialog();
     virtual void control(int);
+    // True when showSettingsDialog shows something (the base shows nothing).
+    virtual bool hasSettingsDialog() const { return false; }
 
     void readSettings();
     void saveSettings();

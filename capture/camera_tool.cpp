@@ -28,10 +28,17 @@ CameraEngine* CameraTool::findCamera(const char* configFile)
     return found(new FileCamera(configFile));
 }
 
+CameraEngine* CameraTool::liveCamera(const char* configFile)
+{
+    return found(new MacVdigCamera(configFile));
+}
+
 CameraEngine* CameraTool::setCamera(const char* configFile, int kind)
 {
+    if (kind == kLiveCameraKind)
+        return liveCamera(configFile);
     if (kind != kFileCameraKind) {
-        if (CameraEngine* camera = found(new MacVdigCamera(configFile)))
+        if (CameraEngine* camera = liveCamera(configFile))
             return camera;
         ui_message("MacVid Camera Not Found, using default");
     }

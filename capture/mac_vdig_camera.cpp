@@ -1,5 +1,6 @@
 #include "capture/mac_vdig_camera.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
@@ -14,6 +15,9 @@ void sleepMicroseconds(unsigned int microseconds)
 // Empty polls allowed before the first picture, and between pictures after.
 constexpr int kFirstFrameTimeout = 5000;
 constexpr int kFrameTimeout = 1000;
+// The same limits in time, whatever the pace of the polls.
+constexpr auto kFirstPictureWait = std::chrono::seconds(5);
+constexpr auto kPictureGap = std::chrono::seconds(1);
 
 // The part of the W × H digitizer picture the configuration asks for, in
 // the picture's own 16-bit coordinates. Each edge is clamped on its own.
@@ -155,12 +159,17 @@ bool MacVdigCamera::startCamera()
         std::fputs("could not start camera\n", stderr);
         return false;
     }
+    started_ = std::chrono::steady_clock::now();
+    if (pictureSeen_)
+        lastPicture_ = started_;  // the gap counts from the restart
+    failing_ = false;
     running = true;
     return true;
 }
 
 unsigned char* MacVdigCamera::getFrame()
 {
+    bool silent = false;
     {
         // Busy means another thread is stopping, closing or showing the
         // dialog: nothing to poll now.
@@ -169,25 +178,48 @@ unsigned char* MacVdigCamera::getFrame()
             return nullptr;
 
         bool got = false;
-        if (vdgIdle(vdg, &got) != 0) {
-            std::fputs("could not grab frame\n", stderr);
+        const int err = vdgIdle(vdg, &got);
+        if (err == noDeviceForChannel) {
+            // The device itself says it is gone: no use waiting for it.
+            std::fputs("could not grab frame\ncamera lost: the device is gone\n", stderr);
+            running = false;
             return nullptr;
         }
-        if (got) {
+        if (err != 0) {
+            // Said once per run of failures; they count like empty polls.
+            if (!failing_)
+                std::fputs("could not grab frame\n", stderr);
+            failing_ = true;
+        } else if (got) {
             if (color)
                 uyvy2rgb(frameWidth, frameHeight, offscreenPixels, frameBuffer);
             else
                 uyvy2gray(frameWidth, frameHeight, offscreenPixels, frameBuffer);
             missedFrames = 0;
             frameTimeout = kFrameTimeout;
+            lastPicture_ = std::chrono::steady_clock::now();
+            pictureSeen_ = true;
+            failing_ = false;
             return frameBuffer;
         }
+        silent = silentTooLong();
     }
     pollPause(1000);
     missedFrames += 1;
-    if (missedFrames > frameTimeout)
+    if (missedFrames > frameTimeout || silent) {
+        std::fprintf(stderr, "camera lost: no picture for %d polls\n", missedFrames);
         running = false;
+    }
     return nullptr;
+}
+
+// The polls are counted, but their pace depends on the caller: the time
+// since the last picture (or the start) bounds the wait as well.
+bool MacVdigCamera::silentTooLong() const
+{
+    const auto limit = pictureSeen_ ? kPictureGap : kFirstPictureWait;
+    const auto since = pictureSeen_ ? lastPicture_ : started_;
+    return std::chrono::steady_clock::now() - since > limit;
 }
 
 bool MacVdigCamera::stopCamera()
@@ -280,9 +312,20 @@ void MacVdigCamera::showSettingsDialog()
     std::lock_guard<std::mutex> lock(recordLock);
     if (!vdg)
         return;
-    // The picture keeps the size initCamera gave it.
+    // The picture keeps the size initCamera gave it. A cancelled dialog
+    // keeps the old settings; a grab that does not start again is a
+    // stopped camera, which the capture front end sees as lost.
     vdgStopGrabbing(vdg);
     vdgShowSettings(vdg);
-    vdgPreflightGrabbing(vdg);
-    vdgStartGrabbing(vdg);
+    int err = vdgPreflightGrabbing(vdg);
+    if (err == 0)
+        err = vdgStartGrabbing(vdg);
+    if (err != 0) {
+        std::fprintf(stderr, "could not start camera after its settings - err=%d\n", err);
+        running = false;
+        return;
+    }
+    started_ = std::chrono::steady_clock::now();
+    if (pictureSeen_)
+        lastPicture_ = started_;
 }

@@ -7,6 +7,7 @@
 #include "capture/camera_engine.h"
 #include "capture/vdig_grab.h"
 
+#include <chrono>
 #include <mutex>
 
 class MacVdigCamera : public CameraEngine {
@@ -32,6 +33,7 @@ public:
     bool setCameraSetting(int setting, int value) override;
     bool setCameraSettingAuto(int setting, bool automatic) override;
     void showSettingsDialog() override;
+    bool hasSettingsDialog() const override { return true; }
 
     VdgRecord* vdg = nullptr;
     ImageDescriptionHandle imageDesc = nullptr;
@@ -45,6 +47,15 @@ public:
     PauseFunction pollPause;
 
 private:
+    bool silentTooLong() const;
+
+    // Capture thread (and start, before the thread polls): when the
+    // pictures came, for the time limit of getFrame.
+    std::chrono::steady_clock::time_point started_{};
+    std::chrono::steady_clock::time_point lastPicture_{};
+    bool pictureSeen_ = false;
+    bool failing_ = false;  // the last poll failed: said once per run
+
     // With recordLock held: stops a grabbing digitizer (running turns false).
     void stopGrabbing();
     // With recordLock held: stops grabbing and releases the offscreen, the

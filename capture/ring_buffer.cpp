@@ -1,9 +1,17 @@
 #include "capture/ring_buffer.h"
 
-RingBuffer::RingBuffer(int size) : bufferSize(size), readIndex(0), writeIndex(0)
+#include "frames/memory.h"
+
+#include <cstddef>
+#include <new>
+
+RingBuffer::RingBuffer(long long size) : bufferSize(size), readIndex(0), writeIndex(0)
 {
-    for (unsigned char*& slot : buffers)
-        slot = new unsigned char[size > 0 ? size : 0];
+    for (unsigned char*& slot : buffers) {
+        slot = new (std::nothrow) unsigned char[size > 0 ? size_t(size) : 0];
+        if (slot == nullptr)
+            error("can't alloc space for the camera pictures");
+    }
 }
 
 RingBuffer::~RingBuffer()

@@ -11,13 +11,15 @@
 
 class RingBuffer {
 public:
-    explicit RingBuffer(int size);
+    // Slots of `size` bytes (none for a size of 0 or less); a failed
+    // allocation ends the process with the fatal report.
+    explicit RingBuffer(long long size);
     ~RingBuffer();
 
     RingBuffer(const RingBuffer&) = delete;
     RingBuffer& operator=(const RingBuffer&) = delete;
 
-    int size() const { return bufferSize; }
+    long long size() const { return bufferSize; }
     static int nextIndex(int i) { return i < 2 ? i + 1 : 0; }
 
     // Producer side: the slot to fill next, or null when the ring is full;
@@ -31,7 +33,7 @@ public:
     void readFinished();
 
 private:
-    int bufferSize;
+    long long bufferSize;
     unsigned char* buffers[3];
     std::atomic<int8_t> readIndex;   // slot the consumer took last
     std::atomic<int8_t> writeIndex;  // slot the producer filled last

@@ -3,12 +3,15 @@
 
 #include "capture/camera_tool.h"
 #include "capture/video_internals.h"
+#include "frames/memory.h"
+#include "hooks/host_hooks.h"
 
 #include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace video_module {
@@ -17,7 +20,7 @@ std::unique_ptr<CameraEngine> camera_;
 int width_ = -1, height_ = -1;
 int sourceDepth_ = 0, destDepth_ = 0;
 int bytesPerSourcePixel_ = 0, bytesPerDestPixel_ = 0;
-int bufsize_ = 0;
+long long bufsize_ = 0;
 std::unique_ptr<unsigned char[]> cameraWriteBuffer;
 std::unique_ptr<RingBuffer> ringBuffer;
 std::unique_ptr<Image, ImageFree> image_buffer;
@@ -80,11 +83,13 @@ void close_at_exit()
     video_close();
 }
 
-void close_at_exit_once()
+// Registered again after every open: exit handlers and static destructors
+// run in the reverse order of their making, so only a registration made
+// after the camera layers built their statics (during this open) runs
+// before those are gone. Closing twice is harmless.
+void close_at_exit_after_open()
 {
-    static bool registered = false;
-    if (!registered)
-        registered = std::atexit(close_at_exit) == 0;
+    std::atexit(close_at_exit);
 }
 
 }  // namespace
@@ -132,14 +137,26 @@ bool setupCamera(const char* configFile, int kind)
     return false;
 }
 
-int allocateBuffers()
+long long picture_bytes(long long width, long long height, int bytes_per_pixel)
+{
+    if (width <= 0 || height <= 0 || bytes_per_pixel <= 0 || width > kMaxCameraPixels ||
+        height > kMaxCameraPixels || width * height > kMaxCameraPixels)
+        return -1;
+    return width * height * bytes_per_pixel;
+}
+
+long long allocateBuffers()
 {
     bytesPerSourcePixel_ = sourceDepth_ / 8;
     bytesPerDestPixel_ = destDepth_ / 8;
-    cameraWriteBuffer.reset(new unsigned char[size_t(height_) * width_ * bytesPerDestPixel_]);
+    const long long dest = picture_bytes(width_, height_, bytesPerDestPixel_);
+    const long long source = picture_bytes(width_, height_, bytesPerSourcePixel_);
+    cameraWriteBuffer.reset(new (std::nothrow) unsigned char[size_t(dest > 0 ? dest : 0)]);
+    if (!cameraWriteBuffer)
+        error("can't alloc space for the camera pictures");
     cameraBuffer_ = nullptr;
-    ringBuffer = std::make_unique<RingBuffer>(height_ * width_ * bytesPerSourcePixel_);
-    bufsize_ = height_ * width_ * bytesPerDestPixel_;
+    ringBuffer = std::make_unique<RingBuffer>(source);
+    bufsize_ = dest;
     return bufsize_;
 }
 
@@ -149,7 +166,18 @@ int video_open(const char* configFile, int kind)
     using_thread_ = true;
     sleeptime_ = 1000;
     bufsize_ = 0;
-    if (!setupCamera(configFile, kind)) {
+    const bool set_up = setupCamera(configFile, kind);
+    if (set_up && picture_bytes(width_, height_, 3) < 0) {
+        std::fprintf(stderr, "camera picture size refused: %d x %d\n", width_, height_);
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "A câmera dá imagens de %d x %d pixels, maiores do que o programa aceita "
+                      "(até %lld pixels).",
+                      width_, height_, kMaxCameraPixels);
+        ui_message(text);
+        width_ = height_ = -1;
+    }
+    if (!set_up || width_ < 0) {
         // A camera refused for its depth is initialised: release it too.
         if (camera_) {
             camera_->closeCamera();
@@ -165,7 +193,7 @@ int video_open(const char* configFile, int kind)
         video_close();
         return 0;
     }
-    close_at_exit_once();
+    close_at_exit_after_open();
     return 1;
 }
 
@@ -252,6 +280,16 @@ void video_showSettingsDialog()
         running_ = false;
     else if (polling)
         start_capture_thread();
+}
+
+bool video_cameraRunning()
+{
+    return camera_ && camera_->stillRunning();
+}
+
+bool video_hasSettingsDialog()
+{
+    return camera_ && camera_->hasSettingsDialog();
 }
 
 void init_vars()

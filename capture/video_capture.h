@@ -39,9 +39,22 @@ bool video_frameReady();
 // The open camera's own settings dialog, with the capture thread held off
 // the device meanwhile. Nothing when no camera is open.
 void video_showSettingsDialog();
+// True when a camera is open and grabbing.
+bool video_cameraRunning();
+// True when a camera is open and has a settings dialog to show.
+bool video_hasSettingsDialog();
 // Thread mode on, 1 ms base polling period.
 void init_vars();
 void sleep_for_video(int microseconds);
+
+// Waits up to max_microseconds for a picture: 1 when one waits in the ring
+// (video_getframe then returns at once), -1 when none will come (no camera
+// open, or it has stopped and the ring is empty), 0 when the time ran out
+// while the camera still runs. The window's thread never waits longer.
+int video_waitframe(int max_microseconds);
+// The largest camera picture the front end takes, in pixels (8192 x 8192):
+// a larger one is refused with a message rather than allocated.
+constexpr long long kMaxCameraPixels = 8192LL * 8192LL;
 
 // ---- For tests and tools ------------------------------------------------------
 // Where video_open gets its camera: CameraTool::setCamera unless replaced

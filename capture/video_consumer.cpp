@@ -5,6 +5,7 @@
 #include "capture/video_internals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 using namespace video_module;
@@ -98,4 +99,21 @@ bool video_frameReady()
     if (!camera_ || !ringBuffer)
         return true;
     return ringBuffer->getNextBufferToRead() != nullptr || no_producer();
+}
+
+int video_waitframe(int max_microseconds)
+{
+    if (!camera_ || !ringBuffer)
+        return -1;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(max_microseconds);
+    for (;;) {
+        if (ringBuffer->getNextBufferToRead() != nullptr)
+            return 1;
+        if (no_producer())  // one last look, as get_newframe does
+            return ringBuffer->getNextBufferToRead() != nullptr ? 1 : -1;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        sleep_for_video(std::min<int>(sleeptime_, max_microseconds));
+    }
 }

@@ -22,7 +22,7 @@ extern std::unique_ptr<CameraEngine> camera_;  // shared with the thread, see vi
 extern int width_, height_;
 extern int sourceDepth_, destDepth_;
 extern int bytesPerSourcePixel_, bytesPerDestPixel_;
-extern int bufsize_;
+extern long long bufsize_;  // 64-bit: a large camera must not overflow it
 extern std::unique_ptr<unsigned char[]> cameraWriteBuffer;
 extern std::unique_ptr<RingBuffer> ringBuffer;
 // Kept from one open to the next; released at exit.
@@ -40,7 +40,12 @@ extern std::atomic<int> sleeptime_;
 }  // namespace video_module
 
 bool setupCamera(const char* configFile, int kind);
-int allocateBuffers();
+// The consumer buffer and the ring, sized in 64 bits; a failed allocation
+// ends the process with the fatal report. Returns bufsize_.
+long long allocateBuffers();
+// Bytes of one picture of the set-up camera, or -1 when its size is not
+// one the front end takes (not positive, or over kMaxCameraPixels).
+long long picture_bytes(long long width, long long height, int bytes_per_pixel);
 // The oldest waiting picture copied into destination (the consumer buffer
 // when null): the destination, or null when none came.
 unsigned char* get_newframe(unsigned char* destination);

@@ -1,9 +1,11 @@
 // What the controls and keys do, the idle refresh, and the messages shown.
 #include "capture_app/zivo_capture_ui.h"
 
+#include "capture/camera_tool.h"
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
 #include "file_commands/animation_files.h"
+#include "files/file_errors.h"
 #include "file_commands/export_command.h"
 #include "plugins/plugin_host.h"
 
@@ -11,6 +13,7 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,10 @@ constexpr int kFrameTime = 3;
 constexpr double kMemoryRedrawSeconds = 0.04;
 
 const char kNoCamera[] = "Câmera aparentemente desligada. Aplicação em modo Memória.";
+const char kRetrying[] = "Câmera aparentemente desligada. Aplicação em modo Memória. "
+                         "Nova tentativa a cada 3 s (L tenta agora).";
+// While the camera is lost it is opened again this often.
+constexpr double kReconnectSeconds = 3.0;
 
 double now_seconds()
 {
@@ -60,8 +67,10 @@ void ZivoCaptureUI::start(int live)
     want_live_ = live == 1;
     btn_live->value(want_live_ ? 1 : 0);
     if (!want_live_) {
-        imgv->camera_lost = true;  // L tries the camera again
-        show_status(kNoCamera);
+        imgv->camera_lost = true;  // L, and the retries, open the camera again
+        resume_live_ = true;
+        last_reconnect_ = now_seconds();
+        show_status(kRetrying);
     }
     update_totals();
 }
@@ -75,20 +84,51 @@ void ZivoCaptureUI::back_to_live()
     if (playing_)
         return;  // the play command does it when it ends
     imglist_go_to_end(imgv->anim_list);
-    const bool flicker = btn_flicker->value() != 0;
+    bool flicker = btn_flicker->value() != 0;
     if (want_live_ || flicker) {
-        if (imgv->camera_lost) {
-            imgv->camera_lost = false;
-            if (video_startReceive())
-                video_startThread();
+        if (imgv->camera_lost && !reconnect(false)) {
+            want_live_ = flicker = false;
+            btn_flicker->value(0);
         }
-        for (int old = 0; old < 3 && video_frameReady(); ++old)
+        for (int old = 0; old < 3 && video_waitframe(0) == 1; ++old)
             if (video_getframe(imgv->live_frame) != 1)
                 break;
     }
     imgv->setModeViewer(want_live_ ? 1 : 0, 0, nullptr);
     imgv->flicker = flicker ? 1 : 0;
     btn_live->value(want_live_ ? 1 : 0);
+}
+
+// The same path as at start-up, without the stand-in camera: a camera still
+// unplugged stays lost. The take and the view go on where they were.
+bool ZivoCaptureUI::reconnect(bool quiet)
+{
+    last_reconnect_ = now_seconds();
+    if (video_open(config_filename(), CameraTool::kLiveCameraKind) != 1 ||
+        !video_cameraRunning()) {
+        if (!quiet)
+            show_status("A câmera continua desligada. Nova tentativa a cada 3 s.");
+        return false;
+    }
+    std::fputs("Camera back\n", stderr);
+    imgv->camera_lost = false;
+    show_status("Câmera reconectada.");
+    return true;
+}
+
+// Seen by a draw that found no picture, or by the idle check: memory view,
+// and the retries begin.
+void ZivoCaptureUI::camera_went()
+{
+    std::fputs("No camera picture: memory view\n", stderr);
+    imgv->camera_lost = true;
+    resume_live_ = resume_live_ || want_live_ || btn_flicker->value() != 0;
+    want_live_ = false;
+    btn_live->value(0);
+    btn_flicker->value(0);
+    imgv->setModeViewer(0, 0, nullptr);
+    last_reconnect_ = now_seconds();
+    show_status(kRetrying);
 }
 
 void ZivoCaptureUI::set_onion(bool on)
@@ -110,6 +150,7 @@ void ZivoCaptureUI::set_live(bool on)
     if (imgv->playing)
         imgv->stop();
     want_live_ = on;
+    resume_live_ = false;  // the user chose the view
     if (!on)
         btn_flicker->value(0);  // as the viewer does: memory view ends the flicker
     back_to_live();
@@ -137,12 +178,14 @@ void ZivoCaptureUI::play_or_stop()
     back_to_live();
 }
 
+// Escape never quits (Ctrl+Q and the close button do): it stops playback,
+// or leaves memory view.
 void ZivoCaptureUI::escape()
 {
     if (imgv->playing)
         imgv->stop();
-    else
-        quit();
+    else if (!want_live_)
+        set_live(true);
 }
 
 void ZivoCaptureUI::quit()
@@ -154,6 +197,11 @@ void ZivoCaptureUI::quit()
 
 void ZivoCaptureUI::capture()
 {
+    if (imgv->camera_lost) {
+        std::fputs("No camera picture: nothing captured\n", stderr);
+        show_status("Câmera desligada: nada foi capturado. L tenta ligá-la de novo.");
+        return;
+    }
     ++pending_captures_;
     if (imgv->playing) {
         imgv->stop();  // the play command goes back to live view
@@ -181,9 +229,10 @@ void ZivoCaptureUI::capture_now()
 
 void ZivoCaptureUI::save_failed()
 {
+    const int err = errno;
     set_filter(0);
-    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\n"
-                 "Veja as mensagens no terminal.");
+    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada: " +
+                 file_error_text(err) + ".");
 }
 
 void ZivoCaptureUI::take_back()
@@ -192,9 +241,14 @@ void ZivoCaptureUI::take_back()
         show_status("Nenhuma captura para desfazer.");
         return;
     }
-    if (!take_back_last(take, imgv->anim_list))
-        show_message("A última captura não pôde ser desfeita: o arquivo não foi movido para a "
-                     "pasta removed.\nVeja as mensagens no terminal.");
+    const std::string file = take.shots.back().file;
+    if (take_back_last(take, imgv->anim_list)) {
+        show_status(("Captura desfeita: " + file + " foi para a pasta removed.").c_str());
+    } else {
+        const int err = errno;
+        show_message("A última captura não pôde ser desfeita e continua na tomada: " +
+                     file_error_text(err) + ".");
+    }
     update_totals();
 }
 
@@ -208,12 +262,8 @@ void ZivoCaptureUI::change_duration(int delta)
 // Captures the camera filter kept during a draw are written like the others.
 void ZivoCaptureUI::after_draw()
 {
-    if (imgv->camera_lost && (want_live_ || btn_flicker->value() != 0)) {
-        std::fputs("No camera picture: memory view\n", stderr);
-        want_live_ = false;
-        btn_live->value(0);
-        btn_flicker->value(0);
-    }
+    if (imgv->camera_lost && (want_live_ || btn_flicker->value() != 0))
+        camera_went();
     if (size_t(imglist_getTotalFrames(imgv->anim_list)) > take.shots.size() &&
         !save_new_captures(take, imgv->anim_list))
         save_failed();
@@ -275,7 +325,16 @@ void ZivoCaptureUI::close_filter(void*)
 
 void ZivoCaptureUI::camera_settings()
 {
+    if (imgv->camera_lost || !video_hasSettingsDialog()) {
+        show_status(imgv->camera_lost ? "Câmera desligada: não há ajustes a mostrar."
+                                      : "Esta câmera não tem janela de ajustes.");
+        return;
+    }
+    busy_ = true;
     video_showSettingsDialog();
+    busy_ = false;
+    // A grab that does not start again is a lost camera, seen at the next
+    // idle pass.
 }
 
 void ZivoCaptureUI::export_take()
@@ -288,10 +347,15 @@ void ZivoCaptureUI::export_take()
     }
     // Beside the take's folder, named after it.
     std::string name;
-    if (ask_export_name(take.dir + ".avi", name) &&
-        !export_animation(win_principal, imgv->anim_list, name))
-        show_message("A animação não pôde ser exportada para " + name +
-                     ".\nVeja as mensagens no terminal.");
+    busy_ = true;
+    if (ask_export_name(take.dir + ".avi", name)) {
+        if (export_animation(win_principal, imgv->anim_list, name))
+            show_status(("Animação exportada para " + name + ".").c_str());
+        else
+            show_message("A animação não pôde ser exportada para " + name +
+                         ".\nVeja as mensagens no terminal.");
+    }
+    busy_ = false;
 }
 
 // ---- Idle refresh and messages ------------------------------------------------------
@@ -303,6 +367,19 @@ void ZivoCaptureUI::idle()
 {
     if (imgv->drawing()) {
         usleep(1000);
+        return;
+    }
+    if (!imgv->camera_lost && !imgv->playing && video_waitframe(0) < 0) {
+        camera_went();  // stopped with nothing left to show, whatever the view
+        return;
+    }
+    if (imgv->camera_lost && !imgv->playing &&
+        now_seconds() - last_reconnect_ >= kReconnectSeconds) {
+        if (reconnect(true) && resume_live_) {
+            resume_live_ = false;
+            want_live_ = true;
+            back_to_live();
+        }
         return;
     }
     if (pending_captures_ > 0 && !imgv->playing && video_frameReady()) {

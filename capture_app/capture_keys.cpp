@@ -27,6 +27,13 @@ bool ZivoCaptureUI::handle_key()
 {
     if (imgv->drawing())
         return false;  // a dialog opened by a camera filter has the keys
+    // Any modal dialog (export, file chooser, message box) has the keys,
+    // wherever the pointer is: without a window manager X sends them to the
+    // window under it.
+    if ((Fl::modal() != nullptr && Fl::modal() != win_principal) || Fl::grab() != nullptr)
+        return false;
+    if (busy_)
+        return true;  // a command still runs (an export writing): not now
     const int key = Fl::event_key();
     const int mods = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META);
     if (mods == FL_CTRL) {
@@ -34,6 +41,8 @@ bool ZivoCaptureUI::handle_key()
             export_take();
         else if (key == 'f')
             choose_filter();
+        else if (key == 'q')
+            quit();
         else
             return false;
         return true;

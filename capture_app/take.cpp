@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,63 +19,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kListName[] = "take.txt";
 const char kRemovedName[] = "removed";
 
-std::string list_path(const std::string& dir)
-{
-    return dir + "/" + kListName;
-}
-
 // The number of a capture file of ours ("take_00012.jpg" or a taken-back
-// "take_00012-2.jpg"), 0 for any other name.
-int shot_number(const std::string& name)
+// "take_00012-2.jpg"), 0 for any other name. Any count of digits is read
+// (up to what a number of 18 digits holds), so that a long number is never
+// mistaken for a shorter one or overlooked.
+long long shot_number(const std::string& name)
 {
     const std::string prefix = "take_";
     if (name.compare(0, prefix.size(), prefix) != 0)
         return 0;
     size_t end = prefix.size();
-    while (end < name.size() && end - prefix.size() < 9 && name[end] >= '0' && name[end] <= '9')
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
         ++end;
     if (end == prefix.size() || (name.compare(end, 4, ".jpg") != 0 && name[end] != '-'))
         return 0;
-    return std::atoi(name.c_str() + prefix.size());
-}
-
-// A name that stays inside DIR.
-bool plain_file_name(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           std::none_of(name.begin(), name.end(),
-                        [](unsigned char c) { return c == '/' || c < 0x20 || c == 0x7f; });
-}
-
-bool is_regular_file(const std::string& path)
-{
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-// Why a line is not a capture, or "" when it is one.
-std::string parse_line(const std::string& line, TakeShot& shot)
-{
-    const size_t end = line.find_last_not_of(" \t");
-    const size_t gap = line.find_last_of(" \t", end);
-    if (end == std::string::npos || gap == std::string::npos)
-        return "no duration";
-    const std::string number = line.substr(gap + 1, end - gap);
-    const size_t start = line.find_first_not_of(" \t");
-    const size_t nameEnd = line.find_last_not_of(" \t", gap);
-    shot.file = start <= nameEnd ? line.substr(start, nameEnd - start + 1) : std::string();
-    if (!plain_file_name(shot.file))
-        return "not a file name in the take's folder";
-    if (number.size() > 4 || !std::all_of(number.begin(), number.end(),
-                                          [](char c) { return c >= '0' && c <= '9'; }))
-        return "the duration is not a whole number from 1 to " + std::to_string(kTakeMaxDuration);
-    shot.duration = std::atoi(number.c_str());
-    if (shot.duration < 1 || shot.duration > kTakeMaxDuration)
-        return "the duration is not a whole number from 1 to " + std::to_string(kTakeMaxDuration);
-    return "";
+    size_t first = prefix.size();
+    while (first + 1 < end && name[first] == '0')
+        ++first;
+    if (end - first > 18)
+        return kTakeMaxNumber;  // past every number we make: no new capture after it
+    return std::min(std::atoll(name.c_str() + first), kTakeMaxNumber);
 }
 
 void report_errno(const char* what, const std::string& path)
@@ -85,21 +49,65 @@ void report_errno(const char* what, const std::string& path)
 }
 
 // The highest capture number among the files of `dir`.
-int highest_number_in(const std::string& dir)
+long long highest_number_in(const std::string& dir)
 {
-    int highest = 0;
+    long long highest = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         highest = std::max(highest, shot_number(entry.path().filename().string()));
     return highest;
 }
 
+// Files our writers leave only when killed between creating and renaming
+// them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
+// replacement's ".XXXXXX" after it) and ".take.txt.XXXXXX".
+bool our_temporary(const std::string& name)
+{
+    auto digits = [&](size_t from, size_t to) {
+        if (from >= to)
+            return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    const std::string list = ".take.txt.";
+    if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
+        return true;
+    const std::string prefix = ".take_";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const size_t jpg = name.find(".jpg.", prefix.size());
+    if (jpg == std::string::npos || !digits(prefix.size(), jpg))
+        return false;
+    const size_t tmp = name.find(".tmp", jpg + 5);
+    if (tmp == std::string::npos || !digits(jpg + 5, tmp))
+        return false;
+    const size_t end = tmp + 4;
+    return name.size() == end || (name.size() == end + 7 && name[end] == '.');
+}
+
+void remove_temporaries(const std::string& dir)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!our_temporary(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0)
+            std::fprintf(stderr, "Removed %s, left by a program that did not end normally\n",
+                         entry.path().c_str());
+        else
+            report_errno("Cannot remove", entry.path().string());
+    }
+}
+
 }  // namespace
 
-std::string take_shot_name(int number)
+std::string take_shot_name(long long number)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "take_%05d.jpg", number);
+    char name[40];
+    std::snprintf(name, sizeof name, "take_%05lld.jpg", number);
     return name;
 }
 
@@ -154,66 +162,12 @@ bool take_lock(const std::string& dir)
     return true;  // the descriptor stays open: the lock lasts as long as the process
 }
 
-bool take_read(const std::string& dir, std::vector<TakeShot>& shots)
+bool take_save(const Take& take)
 {
-    shots.clear();
-    const std::string path = list_path(dir);
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) {
-        if (errno == ENOENT)
-            return true;  // a new take
-        report_errno("Cannot read", path);
-        return false;
-    }
-    std::set<std::string> listed;
-    char* buffer = nullptr;
-    size_t capacity = 0;
-    ssize_t length;
-    for (int number = 1; (length = getline(&buffer, &capacity, in)) >= 0; ++number) {
-        std::string line(buffer, size_t(length));
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        TakeShot shot;
-        std::string why = parse_line(line, shot);
-        if (why.empty() && !listed.insert(shot.file).second)
-            why = "listed twice";
-        if (why.empty() && !is_regular_file(dir + "/" + shot.file))
-            why = "no such file in the take's folder";
-        if (!why.empty()) {
-            std::fprintf(stderr, "%s:%d: %s; line skipped: %s\n", path.c_str(), number,
-                         why.c_str(), line.c_str());
-            continue;
-        }
-        shots.push_back(shot);
-    }
-    std::free(buffer);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
-        report_errno("Cannot read", path);
-        shots.clear();
-        return false;
-    }
-    return true;
-}
-
-bool take_write(const std::string& dir, const std::vector<TakeShot>& shots)
-{
-    std::string text;
-    for (const TakeShot& shot : shots)
-        text += shot.file + " " + std::to_string(shot.duration) + "\n";
-
-    const std::string path = list_path(dir);
-    FileReplacement out(path);
-    std::FILE* file = out.open() ? out.stream() : nullptr;
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
-        !out.commit()) {
-        report_errno("Cannot write", path);
-        return false;
-    }
-    return true;
+    TakeList list;
+    list.rate = take.rate;
+    list.shots = take.shots;
+    return take_write(take.dir, list);
 }
 
 bool take_open(Take& take, const std::string& dir)
@@ -227,14 +181,18 @@ bool take_open(Take& take, const std::string& dir)
                      ec ? ec.message().c_str() : "not a folder");
         return false;
     }
-    if (!take_read(dir, take.shots))
+    remove_temporaries(dir);
+    TakeList list;
+    if (!take_read(dir, list))
         return false;
+    take.shots = std::move(list.shots);
+    take.rate = list.rate;
 
-    int last = 0;
+    long long last = 0;
     for (const TakeShot& shot : take.shots)
         last = std::max(last, shot_number(shot.file));
     // Pictures written after the list was last saved.
-    std::vector<std::pair<int, std::string>> unlisted;
+    std::vector<std::pair<long long, std::string>> unlisted;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (shot_number(name) > last && name == take_shot_name(shot_number(name)) &&
@@ -244,13 +202,18 @@ bool take_open(Take& take, const std::string& dir)
     std::sort(unlisted.begin(), unlisted.end());
     for (const auto& picture : unlisted) {
         std::fprintf(stderr, "%s is in the folder but not in %s; taken in with duration 1\n",
-                     picture.second.c_str(), list_path(dir).c_str());
+                     picture.second.c_str(), take_list_path(dir).c_str());
         take.shots.push_back({picture.second, 1});
     }
 
     take.next_number = 1 + std::max({last, highest_number_in(dir),
                                      highest_number_in(dir + "/" + kRemovedName)});
-    return unlisted.empty() || take_write(dir, take.shots);
+    if (take.next_number > kTakeMaxNumber) {
+        std::fprintf(stderr, "The take %s has no capture number left after its files' numbers\n",
+                     dir.c_str());
+        return false;
+    }
+    return unlisted.empty() || take_save(take);
 }
 
 std::string take_next_path(const Take& take)
@@ -262,7 +225,7 @@ bool take_append(Take& take, int duration)
 {
     take.shots.push_back({take_shot_name(take.next_number), duration});
     take.next_number += 1;
-    return take_write(take.dir, take.shots);
+    return take_save(take);
 }
 
 bool take_back(Take& take)
@@ -272,25 +235,47 @@ bool take_back(Take& take)
     const std::string file = take.shots.back().file;
     const std::string removed = take.dir + "/" + kRemovedName;
     if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
+        const int why = errno;
         report_errno("Cannot make", removed);
+        errno = why;
+        return false;
+    }
+    // A link (or a file) in its place would send the capture out of the take.
+    struct stat st;
+    if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "Cannot move into %s: not a folder of the take\n", removed.c_str());
+        errno = ENOTDIR;
         return false;
     }
     // take_00003.jpg, else take_00003-2.jpg, take_00003-3.jpg, ...
     const size_t dot = file.rfind('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    const TakeShot shot = take.shots.back();
+    std::string moved_to;
     int err = EEXIST;
     for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
-        const std::string to =
-            removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = take_move_no_replace(take.dir + "/" + file, to);
+        moved_to = removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
+        err = take_move_no_replace(take.dir + "/" + file, moved_to);
     }
     if (err != 0) {
         errno = err;
         report_errno("Cannot move into removed/:", take.dir + "/" + file);
+        errno = err;
         return false;
     }
     sync_directory(removed);
     take.shots.pop_back();
-    return take_write(take.dir, take.shots);
+    if (take_save(take))
+        return true;
+    // All or nothing: a list that still names the capture keeps its file.
+    const int save_err = errno != 0 ? errno : EIO;
+    if (take_move_no_replace(moved_to, take.dir + "/" + file) == 0) {
+        sync_directory(take.dir);
+        take.shots.push_back(shot);
+    } else {
+        report_errno("Cannot move back from removed/:", moved_to);
+    }
+    errno = save_err;
+    return false;
 }

@@ -6,51 +6,46 @@
 // either list whole. Nothing is ever deleted: a capture taken back has its
 // file moved into DIR/removed/.
 //
-// take.txt holds one line per capture, in order: the file's name inside DIR,
-// a space, and the duration in real frames ("take_00001.jpg 1").
+// take.txt's format, shared with every program that reads takes, is in
+// take/take_list.h.
 #ifndef ZIVO_CAPTURE_APP_TAKE_H
 #define ZIVO_CAPTURE_APP_TAKE_H
+
+#include "take/take_list.h"
 
 #include <ctime>
 #include <string>
 #include <vector>
 
-struct TakeShot {
-    std::string file;  // name inside DIR
-    int duration;      // real frames, 1 to kTakeMaxDuration
-};
-
-constexpr int kTakeMaxDuration = 9999;
-
 struct Take {
     std::string dir;
     std::vector<TakeShot> shots;
-    int next_number = 1;  // of the next capture's file
+    int rate = kTakeDefaultRate;  // as read, written back unchanged
+    long long next_number = 1;    // of the next capture's file
 };
 
+// The highest capture number a take uses.
+constexpr long long kTakeMaxNumber = 999999999999999999LL;
+
 // "take_00001.jpg" for 1.
-std::string take_shot_name(int number);
+std::string take_shot_name(long long number);
 
 // HOME/Zivo/take-YYYYMMDD-HHMMSS for the local time `when`.
 std::string take_default_dir(const std::string& home, std::time_t when);
 // The same for $HOME (or the user's home directory) and now.
 std::string take_default_dir();
 
-// Reads DIR/take.txt into `shots`. A missing file is an empty take. A line
-// that is not a capture (no duration, a duration out of range, a name that
-// is not a plain file name, a file listed twice or missing from DIR) is
-// reported on standard error and skipped. False, after a message, when the
-// file is there but cannot be read.
-bool take_read(const std::string& dir, std::vector<TakeShot>& shots);
-
-// Writes DIR/take.txt anew; false after a message on standard error, the
-// old list then being left as it was.
-bool take_write(const std::string& dir, const std::vector<TakeShot>& shots);
+// Writes the take's take.txt anew; false after a message on standard
+// error, the old list then being left as it was.
+bool take_save(const Take& take);
 
 // Opens DIR as the take, making it (and its parents) when missing, and
-// resumes what take.txt lists. Pictures in DIR after the last one listed
+// resumes what take.txt lists. Temporary files of ours that a killed
+// program left in DIR (a picture or a list not yet renamed) are removed,
+// reported. Pictures in DIR after the last one listed
 // (written just before a crash) are taken in with duration 1, reported. The
-// next capture gets a number no file of DIR or DIR/removed has yet.
+// next capture gets a number no file of DIR or DIR/removed has yet (false,
+// after a message, when none is left).
 bool take_open(Take& take, const std::string& dir);
 
 // Holds the take for this process until it ends, so that no second program
@@ -73,7 +68,10 @@ bool take_append(Take& take, int duration);
 // Takes the last capture back: its file moves into DIR/removed/ (beside any
 // file of the same name already there, never over it) and the list is
 // saved. False, with the capture still listed, when the file cannot be
-// moved; false as well when the list could not be saved afterwards.
+// moved or DIR/removed is not a folder of its own (a link is refused); false
+// as well when the list could not be saved afterwards, the file then moved
+// back so that the list and the folder still agree. After false, errno
+// tells why.
 bool take_back(Take& take);
 
 #endif

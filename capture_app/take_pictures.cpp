@@ -26,14 +26,18 @@ bool write_take_picture(const zivo::Frame& frame, const std::string& path)
     // Hidden and not ending in .jpg: neither a take nor an import sees it.
     const std::string temp = dir + "/." + path_file_name(path) + "." + std::to_string(getpid()) + ".tmp";
     // Complete and on disk, or not there at all.
+    errno = 0;
     if (!write_JPEG_file(reinterpret_cast<char*>(frame.GetData()), frame.GetWidth(),
                          frame.GetHeight(), temp.c_str(), kTakeQuality)) {
+        const int err = errno;
         std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+        errno = err;
         return false;
     }
     if (const int err = take_move_no_replace(temp, path)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(err));
         ::unlink(temp.c_str());
+        errno = err;
         return false;
     }
     sync_directory(dir);
@@ -60,7 +64,9 @@ bool save_new_captures(Take& take, ImgList* list)
     for (int number = int(take.shots.size()) + 1; number <= total; ++number) {
         ImgNode* node = node_at(list, number);
         if (!write_take_picture(*node->frame, take_next_path(take))) {
+            const int err = errno;
             std::fprintf(stderr, "Captures %d to %d are not kept\n", number, total);
+            errno = err;
             imglist_removeInRange(list, number, total);
             imglist_go_to_end(list);
             return false;
@@ -77,10 +83,14 @@ bool take_back_last(Take& take, ImgList* list)
     const size_t before = take.shots.size();
     if (before == 0)
         return false;
-    take_back(take);
-    if (take.shots.size() == before)
+    const bool moved = take_back(take);
+    const int err = errno;
+    if (take.shots.size() == before) {
+        errno = err;
         return false;  // the file is still there: so is the capture
+    }
     imglist_removeInRange(list, int(before), int(before));
     imglist_go_to_end(list);
-    return true;
+    errno = err;
+    return moved;
 }

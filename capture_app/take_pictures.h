@@ -15,7 +15,8 @@ constexpr int kTakeQuality = 95;
 
 // Writes the frame as a JPEG at `path`: written beside it, checked whole and
 // on disk before it takes the name, never over a file already there. False
-// after a message on standard error, with nothing left behind.
+// after a message on standard error (errno telling why when it can), with
+// nothing left behind.
 bool write_take_picture(const zivo::Frame& frame, const std::string& path);
 
 // Appends every capture the take lists to `list`, in order and with its
@@ -27,12 +28,13 @@ void load_take(ImgList* list, const Take& take);
 // Writes and lists the captures of `list` that the take does not have yet
 // (those after its first take.shots.size()). A capture whose picture cannot
 // be written leaves the list, with any after it: false then, after a
-// message. A list file that cannot be saved is only reported; the pictures
+// message, errno telling why. A list file that cannot be saved is only reported; the pictures
 // are on disk and the next save lists them.
 bool save_new_captures(Take& take, ImgList* list);
 
 // Takes the last capture back from the take (its file moves into removed/)
-// and from the list. False when there is none or its file cannot be moved.
+// and from the list. False when there is none or its file cannot be moved
+// (errno tells why): the capture then stays in both.
 bool take_back_last(Take& take, ImgList* list);
 
 #endif

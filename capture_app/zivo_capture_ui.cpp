@@ -5,6 +5,7 @@
 #include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
@@ -124,6 +125,8 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     box_status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 
     o->end();
+    // Smaller, the controls' labels would be cut.
+    o->size_range(o->w(), o->h());
     return o;
 }
 
@@ -141,7 +144,8 @@ void ZivoCaptureUI::set_language_ui()
     btn_flicker->label("Piscar");
     btn_flicker->tooltip("Alternar a imagem da câmera e a última captura (F)");
     btn_live->label("Ao vivo");
-    btn_live->tooltip("Imagem da câmera (ligado) ou a última captura (desligado) (L)");
+    btn_live->tooltip("Imagem da câmera (ligado) ou a última captura (desligado); "
+                      "liga de novo uma câmera que caiu (L)");
     btn_play->tooltip("Tocar a animação desde a primeira captura (P; P ou Esc para parar)");
     btn_filter->label("Filtro");
     btn_filter->tooltip("Filtro de câmera: escolher um script Lua e ligá-lo; "
@@ -150,34 +154,20 @@ void ZivoCaptureUI::set_language_ui()
     btn_camera->tooltip("Ajustes da câmera (C)");
     btn_export->tooltip("Exportar animação como vídeo avi ou mpg ou lista de imagens jpg (Ctrl+E)");
     btn_exit->label("Sair");
-    btn_exit->tooltip("Fechar aplicação (Esc)");
+    btn_exit->tooltip("Fechar aplicação (Ctrl+Q)");
 
-    // The toolkit's own dialogs speak Portuguese too.
-    fl_close = "Fechar";
-    fl_cancel = "Cancelar";
-    fl_yes = "Sim";
-    fl_no = "Não";
-    Fl_File_Chooser::add_favorites_label = "Adicionar aos favoritos";
-    Fl_File_Chooser::all_files_label = "Todos os arquivos (*)";
-    Fl_File_Chooser::custom_filter_label = "Filtro personalizado";
-    Fl_File_Chooser::existing_file_label = "Escolha um arquivo existente.";
-    Fl_File_Chooser::favorites_label = "Favoritos";
-    Fl_File_Chooser::filename_label = "Nome:";
-    Fl_File_Chooser::filesystems_label = "Sistemas de arquivos";
-    Fl_File_Chooser::hidden_label = "Mostrar arquivos ocultos";
-    Fl_File_Chooser::manage_favorites_label = "Organizar favoritos";
-    Fl_File_Chooser::new_directory_label = "Nome da nova pasta:";
-    Fl_File_Chooser::new_directory_tooltip = "Criar uma nova pasta.";
-    Fl_File_Chooser::preview_label = "Prévia";
-    Fl_File_Chooser::save_label = "Gravar";
-    Fl_File_Chooser::show_label = "Mostrar:";
+    look_portuguese_dialogs();
 }
 
 // ---- Callback pairs ---------------------------------------------------------
 
 void ZivoCaptureUI::cb_win_principal_i(Fl_Double_Window*, void*)
 {
-    quit();  // a close request
+    // FLTK closes a window on an Escape nobody took; here Escape never
+    // quits. A close request from the window manager does.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    quit();
 }
 void ZivoCaptureUI::cb_win_principal(Fl_Double_Window* o, void* v)
 {

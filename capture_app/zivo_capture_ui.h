@@ -59,6 +59,9 @@ public:
     void set_live(bool on);
     void play_or_stop();
     void escape();
+    // Opens the camera again (L from memory view, and every few seconds on
+    // its own while the camera is lost). True when it is back.
+    bool reconnect(bool quiet);
     void choose_filter();
     void set_filter(int on);
     void camera_settings();
@@ -103,6 +106,7 @@ private:
     void after_draw();
     void capture_now();
     void back_to_live();
+    void camera_went();
     void save_failed();
     void update_totals();
 
@@ -115,6 +119,9 @@ private:
     std::string status_;
     std::string totals_;
     double last_memory_draw_ = 0;
+    double last_reconnect_ = 0;
+    bool resume_live_ = false;  // the view was live when the camera went
+    bool busy_ = false;         // a command runs that takes the keys' events
 };
 
 // Sends the window's keys to handle_key before any widget sees them (a

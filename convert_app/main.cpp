@@ -3,10 +3,12 @@
 // capture by capture: a reader thread decodes while the writer encodes, and
 // only the few captures between them are held, whatever the input's length.
 #include "convert_app/capture_queue.h"
+#include "files/temporary_files.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_output_check.h"
 #include "file_commands/animation_files.h"
+#include "file_commands/animation_size.h"
 #include "convert_app/convert_progress.h"
 
 #include <FL/filename.H>
@@ -28,10 +30,6 @@ const int kDone = 0;
 const int kFailed = 1;
 const int kWrongUsage = 2;
 
-// The player's size and load mode, unless the options say otherwise.
-const int kDefaultWidth = 720;
-const int kDefaultHeight = 480;
-const int kMaxSide = 16384;
 
 const char kUsage[] =
     "usage: zivo-convert [--mode 0|1|2] [--size WxH] INPUT OUTPUT\n"
@@ -42,7 +40,9 @@ const char kHelp[] =
     "Reads INPUT as the player's load and import commands do and writes it as its\n"
     "export command does.\n"
     "\n"
-    "INPUT   a directory of .jpg/.JPG pictures (one capture each, in name order),\n"
+    "INPUT   a take (a directory holding take.txt, or that take.txt): its\n"
+    "        captures in the list's order, each with its duration;\n"
+    "        a directory of .jpg/.JPG pictures (one capture each, in name order),\n"
     "        a video (.avi .AVI .mpg .MPG .mp4) or one JPEG picture (.jpg .JPG)\n"
     "OUTPUT  NAME.jpg or NAME.JPG: the numbered JPEG list NAME_00001.jpg, ...\n"
     "        .avi or .AVI: MPEG-4 video in AVI\n"
@@ -54,8 +54,8 @@ const char kHelp[] =
     "  --mode N     how a video's pictures become captures: 0 a capture from\n"
     "               each key frame to the next (the default, as in the player),\n"
     "               1 every picture, 2 pictures that differ from the capture\n"
-    "  --size WxH   the animation's size, 720x480 by default; every picture is\n"
-    "               scaled to it\n"
+    "  --size WxH   the animation's size: by default a take's own (that of its\n"
+    "               first capture), else 720x480; every picture is fitted to it\n"
     "  -h, --help   this text\n"
     "  --version    the version\n"
     "\n"
@@ -64,8 +64,9 @@ const char kHelp[] =
 
 struct Options {
     int mode = 0;
-    int width = kDefaultWidth;
-    int height = kDefaultHeight;
+    int width = kDefaultAnimationWidth;  // the player's, or the take's
+    int height = kDefaultAnimationHeight;
+    bool size_given = false;
     std::string input;
     std::string output;
 };
@@ -78,23 +79,10 @@ int wrong_usage(const char* complaint, const char* value)
     return kWrongUsage;
 }
 
-// A whole decimal number in 1..kMaxSide, or 0.
-int side(const std::string& text)
-{
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    const int n = std::atoi(text.c_str());
-    return n <= kMaxSide ? n : 0;
-}
-
 bool parse_size(const char* text, Options& o)
 {
-    const char* x = std::strchr(text, 'x');
-    if (x == nullptr)
-        return false;
-    o.width = side(std::string(text, x));
-    o.height = side(std::string(x + 1));
-    return o.width > 0 && o.height > 0;
+    o.size_given = parse_animation_size(text, o.width, o.height);
+    return o.size_given;
 }
 
 bool parse_mode(const char* text, Options& o)
@@ -156,6 +144,8 @@ bool is_jpeg_list_name(const std::string& name)
 struct Reading {
     bool known_format = true;
     bool directory = false;
+    const TakeList* take = nullptr;  // the input is this take, in take_dir
+    std::string take_dir;
     int captures = 0;
     int real_frames = 0;
 };
@@ -164,13 +154,15 @@ struct Reading {
 void read_input(const Options& o, CaptureQueue& queue, Reading& reading)
 {
     QueueSink sink(queue, o.width, o.height);
-    if (reading.directory)
+    if (reading.take != nullptr)
+        import_take(sink, reading.take_dir, *reading.take, progress_line_pause);
+    else if (reading.directory)
         import_jpeg_directory(sink, o.input, o.mode, progress_line_pause);
     else
         reading.known_format = read_animation_file(sink, o.input, o.mode, progress_line_pause);
     reading.captures = sink.captures();
     reading.real_frames = sink.real_frames();
-    if (!reading.directory && reading.known_format)
+    if (reading.take == nullptr && !reading.directory && reading.known_format)
         print_capture_totals(reading.captures, reading.real_frames);
     progress_line_resume();
     queue.close();
@@ -188,6 +180,26 @@ int main(int argc, char** argv)
     const int status = parse(argc, argv, o);
     if (status >= 0)
         return status;
+    // Ctrl+C or kill while writing: no half-written temporary output is
+    // left, and the old output was never touched.
+    remove_temporary_files_on_signals();
+
+    // A take brings its own picture size, unless --size names one.
+    std::string take_dir;
+    TakeList take;
+    const bool is_take = names_take(o.input, take_dir);
+    if (is_take) {
+        int width = 0;
+        int height = 0;
+        if (!open_take(take_dir, take, width, height)) {
+            std::fprintf(stderr, "zivo-convert: cannot read the take '%s'\n", o.input.c_str());
+            return kFailed;
+        }
+        if (!o.size_given) {
+            o.width = width;
+            o.height = height;
+        }
+    }
 
     // A video the export could not write is refused before the input is read.
     if (!is_jpeg_list_name(o.output) &&
@@ -197,8 +209,12 @@ int main(int argc, char** argv)
     }
 
     Reading reading;
-    reading.directory = fl_filename_isdir(o.input.c_str()) > 0;
-    if (!reading.directory && !test_file(o.input.c_str(), "r")) {
+    if (is_take) {
+        reading.take = &take;
+        reading.take_dir = take_dir;
+    }
+    reading.directory = !is_take && fl_filename_isdir(o.input.c_str()) > 0;
+    if (!is_take && !reading.directory && !test_file(o.input.c_str(), "r")) {
         std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", o.input.c_str());
         return kFailed;
     }

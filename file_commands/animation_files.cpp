@@ -3,10 +3,12 @@
 #include "media/capture_sink.h"
 #include "media/jpeg_file.h"
 #include "media/jpeg_list.h"
+#include "media/take_import.h"
 #include "media/video_encoder.h"
 #include "media/video_file_writer.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 
@@ -101,6 +103,61 @@ void import_jpeg_directory(CaptureSink& sink, const std::string& dir, int load_m
         after_reading();
     std::printf("Total = %d\n", sink.real_frames());
     say("  OK.\n");
+}
+
+bool names_take(const std::string& name, std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(name, ec)) {
+        dir = name;
+        return take_list_exists(dir);
+    }
+    const fs::path path(name);
+    if (path.filename() != "take.txt" || !fs::exists(fs::symlink_status(path, ec)))
+        return false;
+    dir = path.has_parent_path() ? path.parent_path().string() : ".";
+    return true;
+}
+
+bool open_take(const std::string& dir, TakeList& take, int& width, int& height)
+{
+    if (!take_read(dir, take))
+        return false;
+    if (take.shots.empty()) {
+        std::fprintf(stderr, "The take %s lists no capture\n", dir.c_str());
+        return false;
+    }
+    if (!take_picture_size(dir, take, width, height)) {
+        std::fprintf(stderr, "No capture of the take %s can be read\n", dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+TakeImport import_take(ImgList* list, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading)
+{
+    say("Loading take...");
+    const TakeImport result = take_import(list, dir, take);
+    if (after_reading != nullptr)
+        after_reading();
+    say("  OK.\n");
+    imglist_rew(list);
+    print_capture_totals(list);
+    return result;
+}
+
+TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading)
+{
+    say("Loading take...");
+    const TakeImport result = take_import(sink, dir, take);
+    if (after_reading != nullptr)
+        after_reading();
+    say("  OK.\n");
+    print_capture_totals(result.captures, sink.real_frames());
+    return result;
 }
 
 bool is_export_extension(const std::string& ext)

@@ -5,6 +5,8 @@
 #define ZIVO_FILE_COMMANDS_ANIMATION_FILES_H
 
 #include "frames/imglist.h"
+#include "media/take_import.h"
+#include "take/take_list.h"
 
 #include <memory>
 #include <string>
@@ -39,6 +41,24 @@ void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode,
 // The same into any sink (nothing to rewind).
 void import_jpeg_directory(CaptureSink& sink, const std::string& dir, int load_mode,
                            AfterReading after_reading = nullptr);
+
+// The folder of the take `name` names: a folder holding take.txt, or a
+// take.txt itself. False for anything else.
+bool names_take(const std::string& name, std::string& dir);
+
+// Reads the take's list and its picture size (that of its first readable
+// capture). False, after English messages on stderr, when take.txt cannot
+// be read or no capture's picture can.
+bool open_take(const std::string& dir, TakeList& take, int& width, int& height);
+
+// Imports the take's captures with their durations and its console texts,
+// and rewinds. How many captures came in black (unreadable) or whether
+// memory ran short shows in the result.
+TakeImport import_take(ImgList* list, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading = nullptr);
+// The same into any sink (nothing to rewind).
+TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading = nullptr);
 
 // True for the extensions the export command accepts (.avi .jpg .mpg, in
 // lower or upper case).

@@ -1,6 +1,7 @@
 #include "files/file_replacement.h"
 
 #include "files/file_paths.h"
+#include "files/temporary_files.h"
 
 #include <cerrno>
 #include <climits>
@@ -61,6 +62,7 @@ bool FileReplacement::open()
         return false;
     write_path_ = temp;
     pending_ = true;
+    temporary_file_add(write_path_.c_str());
 
     if (exists) {
         fchmod(fd_, old.st_mode & 07777);
@@ -114,6 +116,7 @@ bool FileReplacement::commit()
         return false;
     }
     pending_ = false;
+    temporary_file_remove(write_path_.c_str());
     sync_directory(path_directory(final_path_));
     return true;
 }
@@ -130,6 +133,7 @@ void FileReplacement::discard()
     }
     if (pending_) {
         unlink(write_path_.c_str());
+        temporary_file_remove(write_path_.c_str());
         pending_ = false;
     }
 }

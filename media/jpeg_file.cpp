@@ -197,6 +197,24 @@ bool decode(JpegReader* r)
     return true;
 }
 
+// The picture's size from its header alone.
+bool decode_size(JpegReader* r)
+{
+    if (setjmp(r->err.jump))
+        return false;
+    jpeg_create_decompress(&r->cinfo);
+    jpeg_stdio_src(&r->cinfo, r->file);
+    jpeg_read_header(&r->cinfo, TRUE);
+    if (!size_is_usable(&r->cinfo)) {
+        std::fprintf(stderr, "read_JPEG_file: %s: picture of %ux%u pixels is too large\n",
+                     r->path, r->cinfo.image_width, r->cinfo.image_height);
+        return false;
+    }
+    r->width = static_cast<int>(r->cinfo.image_width);
+    r->height = static_cast<int>(r->cinfo.image_height);
+    return true;
+}
+
 bool encode(JpegWriter* w, const unsigned char* data, int width, int height, int quality)
 {
     if (setjmp(w->err.jump))
@@ -251,6 +269,26 @@ bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
     }
     const bool ok = read_JPEG_stream(file, path, rgb, width, height);
     std::fclose(file);
+    return ok;
+}
+
+bool read_JPEG_size(const char* path, int& width, int& height)
+{
+    JpegReader r{};
+    r.file = std::fopen(path, "rb");
+    r.path = path;
+    if (r.file == nullptr) {
+        std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
+        return false;
+    }
+    r.cinfo.err = jpeg_error_setup(&r.err, "read_JPEG_file", path);
+    const bool ok = decode_size(&r) && r.width > 0 && r.height > 0;
+    jpeg_destroy_decompress(&r.cinfo);
+    std::fclose(r.file);
+    if (ok) {
+        width = r.width;
+        height = r.height;
+    }
     return ok;
 }
 

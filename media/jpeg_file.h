@@ -20,6 +20,9 @@ bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
 // are refused with a message.
 bool read_JPEG_stream(std::FILE* file, const char* path, unsigned char* rgb, int width,
                       int height);
+// The width and height the picture at `path` declares; false when it
+// cannot be read or is too large to use (already reported).
+bool read_JPEG_size(const char* path, int& width, int& height);
 // Writes the picture as `path`; false when it could not be written
 // completely (reported on stderr), and an existing file of that name is
 // then left as it was.

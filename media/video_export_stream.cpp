@@ -66,6 +66,11 @@ bool encode_and_write(AVFormatContext* oc, AVStream* st, AVCodecContext* c,
             ffmpeg::report(failure, err);
             return false;
         }
+        // Every picture lasts one real frame. A packet without a duration
+        // lets the muxers of mp4 and mov end the stream (and its edit list)
+        // where the last picture starts, so that players drop it.
+        if (c->codec_type == AVMEDIA_TYPE_VIDEO && pkt->duration <= 0)
+            pkt->duration = 1;
         av_packet_rescale_ts(pkt.get(), c->time_base, st->time_base);
         pkt->stream_index = st->index;
         // The muxer takes the packet's data and leaves it blank.

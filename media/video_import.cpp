@@ -65,7 +65,9 @@ private:
 bool Importer::open(const char* path)
 {
     AVFormatContext* fmt = nullptr;
-    int err = avformat_open_input(&fmt, path, nullptr, nullptr);
+    // "file:" first: a name that reads like a protocol ("concat:", "http:")
+    // is still the user's file.
+    int err = avformat_open_input(&fmt, ("file:" + std::string(path)).c_str(), nullptr, nullptr);
     if (err < 0) {
         std::fprintf(stderr, "Could not open '%s'\n  (%s)\n", path,
                      ffmpeg::error_text(err).c_str());

@@ -16,6 +16,8 @@
 namespace {
 
 const char kLoadTitle[] = "Carregar arquivo...";
+// The animation files, and a take's take.txt.
+const char kLoadPattern[] = "{*.avi,*.mpg,*.ras,*.jpg,take.txt}";
 
 }  // namespace
 
@@ -40,6 +42,45 @@ void ZivoPlayerUI::show_default_cursor()
     ::show_default_cursor(win_principal);
 }
 
+void ZivoPlayerUI::use_default_size()
+{
+    imglist_clear(imgv->anim_list);
+    imgv->resize_animation(anim_width, anim_height);
+}
+
+void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
+{
+    show_wait_cursor();
+    imglist_clear(imgv->anim_list);
+    TakeList take;
+    int width = anim_width;
+    int height = anim_height;
+    const bool opened = open_take(dir, take, width, height);
+    if (size_given || !opened) {
+        width = anim_width;
+        height = anim_height;
+    }
+    imgv->resize_animation(width, height);
+    ImgList* list = imgv->anim_list;
+    TakeImport got;
+    if (opened)
+        got = import_take(list, dir, take);
+    sl_play->range(1.0, imglist_getTotalFrames(list));
+    if (name != nullptr)
+        edt_file_name->value(name);
+    show_default_cursor();
+
+    if (!opened)
+        fl_alert("Não foi possível abrir a tomada (veja o terminal):\n%s", dir.c_str());
+    else if (got.full)
+        fl_alert("Memória insuficiente: só as primeiras %d capturas da tomada foram carregadas.",
+                 got.captures);
+    else if (take.skipped > 0 || got.black > 0)
+        fl_alert("A tomada foi carregada, mas %d linha(s) de take.txt foram ignoradas e %d "
+                 "imagem(ns) não puderam ser lidas (veja o terminal).",
+                 take.skipped, got.black);
+}
+
 void ZivoPlayerUI::load_file(char* name_arg)
 {
     if (name_arg == nullptr)
@@ -47,10 +88,15 @@ void ZivoPlayerUI::load_file(char* name_arg)
     // Own copy: the caller's buffer may belong to a chooser or to the field,
     // and events run while the wait cursor shows.
     std::string name = name_arg;
-    ImgList* list = imgv->anim_list;
+    std::string take_dir;
+    if (!name.empty() && names_take(name, take_dir)) {
+        load_take(take_dir, name.c_str());
+        return;
+    }
 
     show_wait_cursor();
-    imglist_clear(list);
+    use_default_size();
+    ImgList* list = imgv->anim_list;
     if (!name.empty()) {
         read_animation_file(list, name, load_mode);
         imglist_rew(list);
@@ -63,7 +109,7 @@ void ZivoPlayerUI::load_file(char* name_arg)
 
 void ZivoPlayerUI::cb_btn_load_i(Fl_Button*, void*)
 {
-    const char* r = fl_file_chooser(kLoadTitle, "*.{avi,mpg,ras,jpg}", "", 0);
+    const char* r = fl_file_chooser(kLoadTitle, kLoadPattern, "", 0);
     load_file(const_cast<char*>(r));
 }
 
@@ -74,7 +120,8 @@ void ZivoPlayerUI::cb_edt_file_name_i(Fl_Input*, void*)
         fl_alert("Arquivo não encontrado. Tente outro.");
         return;
     }
-    if (fl_filename_isdir(text.c_str())) {
+    std::string take_dir;
+    if (fl_filename_isdir(text.c_str()) && !names_take(text, take_dir)) {
         const char* r = fl_file_chooser(kLoadTitle, "*.{avi,mpg,ras,jpg,jpeg}", text.c_str(), 0);
         if (r == nullptr) {
             load_file(nullptr);
@@ -91,10 +138,14 @@ void ZivoPlayerUI::cb_btn_import_i(Fl_Button*, void*)
     if (r == nullptr)
         return;
     const std::string dir = r;
-    ImgList* list = imgv->anim_list;
+    if (take_list_exists(dir)) {
+        load_take(dir, nullptr);
+        return;
+    }
 
     show_wait_cursor();
-    imglist_clear(list);
+    use_default_size();
+    ImgList* list = imgv->anim_list;
     import_jpeg_directory(list, dir, load_mode);
     const int total = imglist_getTotalRealFrames(list);
     sl_play->range(1.0, total);

@@ -153,6 +153,7 @@ void ZivoPlayerUI::set_language_ui()
     btn_export->tooltip("Exportar animação como vídeo mpg ou lista de imagens jpg");
     btn_import->tooltip("Importar lista de imagens jpg a partir de um diretório");
     btn_fullscr->tooltip("");
+    look_portuguese_dialogs();
 }
 
 void ZivoPlayerUI::fullscr()

@@ -11,10 +11,17 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Slider.H>
 
+#include <string>
+
 class ZivoPlayerUI {
 public:
     int load_mode;  // handed to the AVI and directory imports
     int last_pos;   // slider position seen by the last slider callback
+    // The animation's size for whatever brings none (--size, else 720x480);
+    // a take brings its own unless --size was given.
+    int anim_width = 720;
+    int anim_height = 480;
+    bool size_given = false;
     Fl_Double_Window* win_principal;
     Fl_Group* grp_file;
     Fl_Input* edt_file_name;
@@ -80,6 +87,11 @@ private:
 
     void show_wait_cursor();
     void show_default_cursor();
+    // Replaces the animation with the take in `dir`; `name` goes into the
+    // file-name field when given.
+    void load_take(const std::string& dir, const char* name);
+    // The empty animation at the size for anything that is not a take.
+    void use_default_size();
 };
 
 // The idle callback: redraws the view and moves the slider to the current

@@ -12,6 +12,16 @@ constexpr Fixed kDefaultFrameRate = 0x1DF853;
 Device::Device()
 {
     applyDefaults();
+    armFailuresFromEnvironment(*this);
+}
+
+OSErr Device::failure(Step step) const
+{
+    const size_t i = static_cast<size_t>(step);
+    if (failures[i] != noErr)
+        return failures[i];
+    const LateFailure& late = lateFailures[i];
+    return late.err != noErr && framesDelivered >= late.afterFrames ? late.err : noErr;
 }
 
 void Device::applyDefaults()
@@ -26,6 +36,7 @@ void Device::applyDefaults()
     deviceName = "Stand-in Video Digitizer";
     compressionType = k2vuyPixelFormat;
     failures.fill(noErr);
+    lateFailures.fill(LateFailure{});
     setPanels({"Compression", "Source", "Adjust"});
     grabbersOpened = 0;
     dialogsShown = 0;
@@ -112,6 +123,14 @@ void failStep(Step step, OSErr err)
     std::lock_guard<std::mutex> lock(d.mutex);
     if (step < Step::Count)
         d.failures[static_cast<size_t>(step)] = err;
+}
+
+void failStepAfter(Step step, OSErr err, int frames)
+{
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (step < Step::Count)
+        d.lateFailures[static_cast<size_t>(step)] = {err, frames};
 }
 
 namespace {

@@ -85,6 +85,12 @@ struct Device {
     std::string deviceName;
     OSType compressionType = 0;
     std::array<OSErr, static_cast<size_t>(Step::Count)> failures{};
+    // Failures that begin once so many frames were delivered.
+    struct LateFailure {
+        OSErr err = noErr;
+        int afterFrames = 0;
+    };
+    std::array<LateFailure, static_cast<size_t>(Step::Count)> lateFailures{};
     std::vector<std::unique_ptr<ComponentRecord>> panels;
 
     // What the caller holds.
@@ -106,7 +112,7 @@ struct Device {
     void applyDefaults();
     void setPanels(const std::vector<std::string>& names);
 
-    OSErr failure(Step step) const { return failures[static_cast<size_t>(step)]; }
+    OSErr failure(Step step) const;
     ComponentInstanceRecord* find(ComponentInstance ci, ComponentInstanceRecord::Kind kind);
     // The frame rate of a channel or its digitizer: a live source's own, or
     // the one set for the device.
@@ -114,6 +120,9 @@ struct Device {
     // Frees a channel together with its digitizer.
     void disposeChannel(ComponentInstance channel);
 };
+
+// Arms the failures ZIVO_VDIG_FAIL asks for (standin_control.h).
+void armFailuresFromEnvironment(Device& d);
 
 // Every stand-in call takes device().mutex for its whole run.
 Device& device();

@@ -27,7 +27,9 @@ private:
 
 int FileSource::open(const std::string& path, std::string& why)
 {
-    int err = input_.open(path, VideoInput::Options{}, why);
+    // "file:" first: the name is the user's file even when it reads like one
+    // of the library's protocols ("pipe:0", "concat:a|b", "http:clip.avi").
+    int err = input_.open("file:" + path, VideoInput::Options{}, why);
     if (err < 0)
         return err;
     frame_.reset(av_frame_alloc());

@@ -37,6 +37,7 @@ public:
     int height() const override { return size_.height; }
     bool live() const override { return true; }
     double rate() const override { return rate_; }
+    bool ended() const override { return ended_; }
     bool render(long n, unsigned char* uyvy) override;
 
 private:
@@ -58,6 +59,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};  // the device ended or failed
     ffmpeg::Frame latest_;  // under mutex_
     bool fresh_ = false;    // under mutex_: latest_ not taken yet
 
@@ -154,10 +156,12 @@ void LiveSource::read()
             return;
         if (err == AVERROR_EOF) {
             std::fprintf(stderr, "video digitizer stand-in: %s ended\n", name_.c_str());
+            ended_ = true;
             return;
         }
         if (err < 0) {
             ffmpeg::report(("video digitizer stand-in: " + name_ + " failed\n").c_str(), err);
+            ended_ = true;
             return;
         }
         if (byTimestamps_ && !pace(frame.get(), count++))

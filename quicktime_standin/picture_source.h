@@ -39,6 +39,9 @@ public:
     virtual bool live() const { return false; }
     // Pictures per second of a live source, 0 when it does not say.
     virtual double rate() const { return 0; }
+    // True once a live source has ended or failed for good: no picture will
+    // come any more, and the digitizer says so at its next poll.
+    virtual bool ended() const { return false; }
 
     // Fills width() × height() × 2 bytes of full-range UYVY for picture
     // number n. False when there is no picture: a live source has none newer

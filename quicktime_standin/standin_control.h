@@ -57,6 +57,17 @@ void releaseAll();
 // Makes the step answer err (noErr clears it).
 void failStep(Step step, OSErr err);
 
+// Makes the step answer err once `frames` frames were delivered (counted
+// from the last reset), so that a device can fail in the middle of a run.
+void failStepAfter(Step step, OSErr err, int frames);
+
+// The same for a whole program, without code: ZIVO_VDIG_FAIL holds
+// comma-separated STEP=ERR@FRAMES items (the step by its name above, e.g.
+// "VDCompressDone=-50@60"; "@FRAMES" may be left out for 0). Read once,
+// when the device is first used; a wrong item is reported on standard
+// error and ignored. The step of a name, or Step::Count for none:
+Step stepNamed(const std::string& name);
+
 // No default sequence grabber: OpenDefaultComponent('barg', 0) gives none.
 void setGrabberAvailable(bool available);
 // The channel reports no digitizer.

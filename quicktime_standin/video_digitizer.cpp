@@ -319,8 +319,10 @@ OSErr VDCompressDone(VideoDigitizerComponent vd, UInt8* queuedFrameCount, Ptr* t
         return noErr;  // every buffer is still with the caller
     std::vector<unsigned char>& buffer = rec->buffers[slot];
     buffer.resize(bytes);
-    if (!makeFrame(d, *rec, buffer.data()))
-        return noErr;
+    if (!makeFrame(d, *rec, buffer.data())) {
+        // A device that is gone says so at once rather than staying silent.
+        return rec->source->ended() ? noDeviceForChannel : noErr;
+    }
 
     rec->bufferInUse[slot] = true;
     rec->queued = false;

@@ -45,6 +45,22 @@ int ImageViewer::initialize(int width, int height)
     }
 }
 
+void ImageViewer::resize_animation(int width, int height)
+{
+    if (anim_list != nullptr && anim_list->width == width && anim_list->height == height)
+        return;
+    // A playback loop running underneath reads anim_list afresh on every
+    // pass and ends on the empty list.
+    imglist_dispose(anim_list);
+    imglist_dispose(clip_list);
+    delete live_frame;
+    anim_list = imglist_alloc(width, height);
+    clip_list = imglist_alloc(width, height);
+    live_frame = new zivo::Frame(width, height);
+    calcule_c_scale();
+    redraw();
+}
+
 void ImageViewer::init_GL()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -20,6 +20,9 @@ public:
     void resize(int x, int y, int w, int h) override;
 
     int initialize(int width, int height);
+    // Gives the animation, the clipboard and the working frame a new picture
+    // size. The animation must be empty; the clipboard is emptied.
+    void resize_animation(int width, int height);
     void init_GL();
     void calcule_c_scale();
 
@@ -53,9 +56,16 @@ public:
     int overlay = 0;
     double flicker_rate = 0.5;
     double onion_alpha = 0.75;
+    // Real frames a second of playback, as the exported film has them.
+    int frame_rate = 30;
     ImgList* anim_list = nullptr;
     ImgList* clip_list = nullptr;
     zivo::Frame* live_frame = nullptr;
+    // How long a live draw waits for the next camera picture before it
+    // shows the last one again (microseconds): the window's thread never
+    // waits on a camera longer, whatever the camera does. A host that asks
+    // video_frameReady before it draws may set it lower.
+    int live_wait_us = 40000;
 
     // Time of the last flicker toggle (playback clock, microseconds), shared
     // by all viewers.

@@ -15,13 +15,19 @@ namespace {
 constexpr int kFrameTime = 3;
 // A flicker phase lasts (1 - rate) x this many microseconds.
 constexpr double kFlickerScaleUs = 500000.0;
+// The camera start and a capture on request wait this long at most for a
+// picture (a camera just opened needs a moment for its first one).
+constexpr int kPictureWaitUs = 200000;
 
 }  // namespace
 
 // Camera start of initialize: live view when the camera gives a picture.
 int ImageViewer::start_camera()
 {
-    if (video_getframe(live_frame) == 1) {
+    // A camera that runs but is slow to give its first picture still means
+    // live view: its pictures are shown as they come.
+    const int waiting = video_waitframe(kPictureWaitUs);
+    if (waiting == 0 || (waiting == 1 && video_getframe(live_frame) == 1)) {
         live = 1;
         calcule_c_scale();
         return 1;
@@ -34,7 +40,14 @@ int ImageViewer::start_camera()
 // The live step of draw. False when no picture came: the draw ends there.
 bool ImageViewer::live_step()
 {
-    if (video_getframe(live_frame) != 1) {
+    // No new picture yet from a camera that still runs: the last one is
+    // shown again rather than waiting for the camera's time-out.
+    const int waiting = video_waitframe(live_wait_us);
+    if (waiting == 0) {
+        flick();
+        return true;
+    }
+    if (waiting != 1 || video_getframe(live_frame) != 1) {
         setMessage("Câmera aparentemente desligada. Aplicação em modo Memória.");
         live = 0;
         // Without a camera the flicker has nothing to alternate with; left
@@ -83,6 +96,8 @@ void ImageViewer::insert_frame(int frame_time, int duration)
 {
     if (anim_list == nullptr)
         return;  // not initialised
+    if (video_waitframe(kPictureWaitUs) != 1)
+        return;
     auto* frame = new zivo::Frame(anim_list->width, anim_list->height);
     if (video_getframe(frame) != 1) {
         delete frame;

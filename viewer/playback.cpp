@@ -6,20 +6,24 @@
 
 namespace {
 
-// Node times are hundredths of a second; the clock counts microseconds.
-constexpr int64_t kMicrosPerHundredth = 10000;
+// Node times count hundredths of a second with the frame time of 3 that
+// every capture gets for one real frame; the films are written at
+// `frame_rate` real frames a second (30: 1/30 s, not 30 ms, a frame), and
+// playback keeps to the film's timing. The clock counts microseconds.
+constexpr int64_t kNodeTimePerRealFrame = 3;
 
-int64_t end_us(const ImgNode* node)
+int64_t end_us(const ImgNode* node, int frame_rate)
 {
-    return static_cast<int64_t>(node->end_time) * kMicrosPerHundredth;
+    return static_cast<int64_t>(node->end_time) * 1000000 /
+           (kNodeTimePerRealFrame * (frame_rate > 0 ? frame_rate : 30));
 }
 
 // Start time that puts `node` on screen from now for its own duration.
-int64_t start_time_for(const ImgNode* node)
+int64_t start_time_for(const ImgNode* node, int frame_rate)
 {
     int64_t start = playback_now_us();
     if (node->prev != nullptr)
-        start -= end_us(node->prev);
+        start -= end_us(node->prev, frame_rate);
     return start;
 }
 
@@ -49,7 +53,7 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
 {
     if (!has_current(viewer))
         return;
-    int64_t start = start_time_for(viewer.anim_list->current);
+    int64_t start = start_time_for(viewer.anim_list->current, viewer.frame_rate);
 
     while (viewer.playing == 1 && has_current(viewer)) {
         ImgList* list = viewer.anim_list;
@@ -57,7 +61,7 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
         for (;;) {
             const int64_t elapsed = playback_now_us() - start;
             ImgNode* node = list->current;
-            if (end_us(node) > elapsed)
+            if (end_us(node, viewer.frame_rate) > elapsed)
                 break;
             if (!at_end(range, node)) {
                 imglist_step_foward(list);
@@ -71,7 +75,7 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
             } else {
                 imglist_go_to_frame(list, range.first);
                 if (list->current != nullptr)
-                    start = start_time_for(list->current);
+                    start = start_time_for(list->current, viewer.frame_rate);
             }
             break;
         }

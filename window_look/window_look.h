@@ -15,4 +15,8 @@ void look_main_window(Fl_Window* window);
 // A button at x, y of w x h with the panels' box and colour.
 Fl_Button* make_look_button(int x, int y, int w, int h);
 
+// The toolkit's own dialogs (message boxes, the file chooser) in
+// Portuguese, for every program with a window.
+void look_portuguese_dialogs();
+
 #endif

@@ -13,6 +13,9 @@
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -258,6 +261,56 @@ TEST_F(LiveSourceTest, VideoFileLoopsAtItsOwnSize)
         ASSERT_NE(picture, nullptr);
         expectColours(picture, 64, {{32, 24, "red"}});
     }
+}
+
+// A chdir for one test: the names below are relative, as a user types them.
+class ScopedWorkingDir {
+public:
+    explicit ScopedWorkingDir(const std::string& dir) : old_(getcwd(nullptr, 0))
+    {
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+    }
+    ~ScopedWorkingDir()
+    {
+        EXPECT_EQ(chdir(old_), 0);
+        std::free(old_);
+    }
+    ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+    ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+private:
+    char* old_;
+};
+
+TEST_F(LiveSourceTest, FileNamedLikeAProtocolIsOpenedAsTheFile)
+{
+    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string make = "ffmpeg -v error -y -f lavfi -i color=c=red:s=64x48:r=5 -frames:v 3 "
+                             "-c:v mpeg4 -q:v 2 -f avi " + dir.file("clip");
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ScopedWorkingDir here(dir.path());
+    // Standard input is nothing to read: "pipe:0" taken as a protocol fails
+    // at once instead of waiting.
+    const int saved_stdin = dup(0);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    close(null);
+    for (const char* name : {"pipe:0", "my:clip.avi", "concat:clip|clip", "http:clip.avi"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file("clip", name);
+        ScopedSource source(name);
+        qtstandin::setUnpaced(true);
+        MacVdigCamera* camera = grabbingCamera();
+        EXPECT_EQ(camera->frameWidth, 64);
+        EXPECT_EQ(camera->frameHeight, 48);
+        const unsigned char* picture = nextPicture(camera);
+        ASSERT_NE(picture, nullptr);
+        expectColours(picture, 64, {{32, 24, "red"}});
+        camera->closeCamera();
+    }
+    dup2(saved_stdin, 0);
+    close(saved_stdin);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/captured_output.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -456,7 +457,61 @@ TEST_F(MacVdigCameraTest, FailedPollsGiveNoPicture)
         EXPECT_EQ(picture, nullptr);
         ASSERT_GE(err.size(), 21u);
         EXPECT_EQ(err.substr(err.size() - 21), "could not grab frame\n") << err;
-        EXPECT_EQ(camera->missedFrames, 0) << "a failure is not an empty poll";
+        EXPECT_EQ(camera->missedFrames, 1) << "a failure counts like an empty poll";
+        EXPECT_EQ(stderrOf([&] { camera->getFrame(); }).find("could not grab frame"),
+                  std::string::npos)
+            << "said once per run of failures";
+        EXPECT_TRUE(camera->stillRunning());
+    }
+}
+
+TEST_F(MacVdigCameraTest, FailingPollsAreALostCameraWithinTheTimeLimit)
+{
+    // Slow polls: the count alone would take minutes; the time limit of one
+    // second after the last picture ends it.
+    MacVdigCamera* camera = readyCamera();
+    ASSERT_TRUE(camera->startCamera());
+    ASSERT_NE(nextPicture(camera), nullptr);
+    camera->pollPause = [](unsigned int) { usleep(200000); };
+    qtstandin::failStep(Step::VDCompressDone, -50);
+    const auto start = std::chrono::steady_clock::now();
+    stderrOf([&] {
+        while (camera->stillRunning() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            camera->getFrame();
+    });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(camera->stillRunning());
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 2.5);
+}
+
+TEST_F(MacVdigCameraTest, DeviceThatIsGoneIsLostAtOnce)
+{
+    MacVdigCamera* camera = readyCamera();
+    ASSERT_TRUE(camera->startCamera());
+    ASSERT_NE(nextPicture(camera), nullptr);
+    qtstandin::failStep(Step::VDCompressDone, noDeviceForChannel);
+    const std::string err = stderrOf([&] { EXPECT_EQ(camera->getFrame(), nullptr); });
+    EXPECT_FALSE(camera->stillRunning()) << err;
+    EXPECT_NE(err.find("camera lost"), std::string::npos) << err;
+    EXPECT_EQ(pauses.load(), 0);
+}
+
+TEST_F(MacVdigCameraTest, GrabThatDoesNotStartAgainAfterTheDialogStopsTheCamera)
+{
+    for (Step step : {Step::DecompressSequenceBeginS, Step::VDGetDigitizerRect}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        qtstandin::reset();
+        MacVdigCamera* camera = readyCamera();
+        ASSERT_TRUE(camera->startCamera());
+        qtstandin::failStep(step, -8960);
+        const std::string err = stderrOf([&] { camera->showSettingsDialog(); });
+        EXPECT_FALSE(camera->stillRunning()) << err;
+        EXPECT_NE(err.find("could not start camera after its settings"), std::string::npos)
+            << err;
+        qtstandin::failStep(step, noErr);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -118,39 +119,6 @@ TEST(TakeTest, EveryCaptureIsListedAtOnceAndATakeResumes)
     EXPECT_EQ(again.next_number, 4);
 }
 
-TEST(TakeTest, BadLinesAreReportedAndSkipped)
-{
-    testsupport::TempDir tmp;
-    for (int i = 1; i <= 8; ++i)
-        put(tmp.file(take_shot_name(i)), "jpeg");
-    put(tmp.file("take.txt"),
-        "take_00001.jpg 2\n"      // 1
-        "\n"                      // 2: blank, nothing to say
-        "take_00002.jpg\n"        // 3: no duration
-        "take_00003.jpg x\n"      // 4
-        "take_00004.jpg 0\n"      // 5
-        "take_00005.jpg 10000\n"  // 6
-        "take_00008.jpg -1\n"     // 7
-        "../take_00001.jpg 1\n"   // 8: outside the folder
-        "sub/take_00001.jpg 1\n"  // 9
-        "take_00001.jpg 1\n"      // 10: listed twice
-        "take_00009.jpg 1\n"      // 11: no such file
-        "take_00006.jpg 4\r\n"    // 12
-        "  take_00007.jpg\t5  \n" // 13
-        "take_00002.jpg 9999");   // 14: no line end
-    std::vector<TakeShot> shots;
-    const std::string err = stderrOf([&] { EXPECT_TRUE(take_read(tmp.path(), shots)); });
-    EXPECT_TRUE(same(shots, {{"take_00001.jpg", 2},
-                             {"take_00006.jpg", 4},
-                             {"take_00007.jpg", 5},
-                             {"take_00002.jpg", 9999}}));
-    for (int line : {3, 4, 5, 6, 7, 8, 9, 10, 11}) {
-        const std::string where = tmp.file("take.txt") + ":" + std::to_string(line) + ": ";
-        EXPECT_NE(err.find(where), std::string::npos) << where << "\n" << err;
-    }
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 9) << err;
-}
-
 TEST(TakeTest, UnreadableListIsAFailure)
 {
     testsupport::TempDir tmp;
@@ -183,6 +151,54 @@ TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
     EXPECT_EQ(slurp(tmp.file("take.txt")),
               "take_00001.jpg 2\ntake_00002.jpg 3\ntake_00003.jpg 1\ntake_00004.jpg 1\n");
     EXPECT_EQ(take.next_number, 8) << "numbers of taken-back files are not used again";
+}
+
+TEST(TakeTest, LongCaptureNumbersAreNeverUsedAgain)
+{
+    struct Case {
+        const char* existing;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"take_999999999.jpg", "take_1000000000.jpg"},
+        {"take_1000000001.jpg", "take_1000000002.jpg"},
+        {"take_0000000000012.jpg", "take_00013.jpg"},
+        {"take_4294967297.jpg", "take_4294967298.jpg"},  // past 32 bits
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir tmp;
+        put(tmp.file(c.existing), "jpeg");
+        put(tmp.file("take.txt"), "");
+        Take take;
+        stderrOf([&] { ASSERT_TRUE(take_open(take, tmp.path())); });
+        EXPECT_EQ(take_next_path(take), tmp.file(c.next)) << c.existing;
+        EXPECT_FALSE(fs::exists(take_next_path(take)));
+    }
+
+    testsupport::TempDir full;
+    put(full.file("take_1000000000000000000.jpg"), "jpeg");
+    Take take;
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_open(take, full.path()); });
+    EXPECT_FALSE(ok) << "no number left is said, not a capture over a file";
+    EXPECT_NE(err.find("no capture number left"), std::string::npos) << err;
+}
+
+TEST(TakeTest, ARemovedFolderThatIsALinkIsRefused)
+{
+    testsupport::TempDir tmp;
+    testsupport::TempDir elsewhere;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 1);
+    fs::create_directory_symlink(elsewhere.path(), tmp.file("removed"));
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = take_back(take); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(err.find("not a folder of the take"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(tmp.file("take_00001.jpg")));
+    EXPECT_TRUE(testsupport::entries_of(elsewhere.path()).empty());
+    EXPECT_EQ(take.shots.size(), 1u);
 }
 
 TEST(TakeTest, TakeBackMovesTheFileIntoRemovedNeverOverAnother)
@@ -243,6 +259,68 @@ TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)
     capture(take, 1);
     EXPECT_EQ(slurp(tmp.file("take.txt")),
               before + "take_00011.jpg 5\ntake_00012.jpg 1\n");
+}
+
+TEST(TakeTest, TakeBackThatCannotSaveTheListIsUndone)
+{
+    // A full disk, removed/ not there yet: the list cannot be written, so
+    // the file comes back and the capture stays in the take.
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    for (int i = 0; i < 3; ++i)
+        capture(take, 2);
+    const std::string before = slurp(tmp.file("take.txt"));
+    bool ok = true;
+    int err = 0;
+    std::string said;
+    {
+        testsupport::FileSizeLimit full(10);
+        said = stderrOf([&] {
+            ok = take_back(take);
+            err = errno;
+        });
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, EFBIG) << said;
+    EXPECT_EQ(take.shots.size(), 3u);
+    EXPECT_EQ(slurp(tmp.file("take.txt")), before);
+    EXPECT_TRUE(fs::exists(tmp.file("take_00003.jpg")));
+    EXPECT_TRUE(testsupport::entries_of(tmp.file("removed")).empty());
+
+    // With room again it goes through.
+    EXPECT_TRUE(take_back(take));
+    EXPECT_EQ(take.shots.size(), 2u);
+    EXPECT_TRUE(fs::exists(tmp.file("removed/take_00003.jpg")));
+}
+
+TEST(TakeTest, ResumingRemovesOnlyOurTemporaryFiles)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 2);
+    const std::vector<std::string> ours = {".take_00002.jpg.5364.tmp",
+                                           ".take_00002.jpg.5364.tmp.Ab12Cd", ".take.txt.XyZ123"};
+    const std::vector<std::string> others = {
+        ".take_00002.jpg.tmp", "take_00002.jpg.5364.tmp", ".take.txt.toolong1", "notes.tmp",
+        ".take_x.jpg.12.tmp", ".take_00002.jpg.12.tmpx"};
+    for (const std::string& name : ours)
+        put(tmp.file(name), "a picture cut short");
+    for (const std::string& name : others)
+        put(tmp.file(name), "not ours");
+    fs::create_directory(tmp.file(".take_00003.jpg.77.tmp"));  // a folder stays
+
+    Take resumed;
+    const std::string said = stderrOf([&] { ASSERT_TRUE(take_open(resumed, tmp.path())); });
+    for (const std::string& name : ours) {
+        EXPECT_FALSE(fs::exists(tmp.file(name))) << name;
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+    }
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(tmp.file(name))) << name;
+    EXPECT_TRUE(fs::exists(tmp.file(".take_00003.jpg.77.tmp")));
+    EXPECT_EQ(resumed.shots.size(), 1u);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // zivo-convert as a command-line tool: its options, what it refuses before
 // reading anything, and its progress line on a terminal only.
+#include "media/jpeg_file.h"
 #include "tests/media/video_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace videotest;
 namespace fs = std::filesystem;
@@ -134,6 +140,72 @@ TEST_F(ConvertTool, SizeIsTheAnimationsSize)
     EXPECT_EQ(key_positions(d), (std::vector<int>{0, 3, 4}));
 }
 
+// A take folder: its captures in take.txt's order (not the names' order),
+// each for its duration, at the size of its first capture; --size wins.
+TEST_F(ConvertTool, TakeKeepsOrderDurationsAndSize)
+{
+    const std::string take = dir_.file("scene1");
+    fs::create_directory(take);
+    const int w = 320;
+    const int h = 240;
+    std::vector<std::vector<unsigned char>> pictures;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<unsigned char> rgb(size_t(w) * h * 3);
+        paint(rgb.data(), w, h, k);
+        const std::string name = take + "/take_0000" + std::to_string(k + 1) + ".jpg";
+        ASSERT_TRUE(write_JPEG_file(reinterpret_cast<char*>(rgb.data()), w, h, name.c_str(), 95));
+        pictures.push_back(std::move(rgb));
+    }
+    std::ofstream(take + "/take.txt") << "#rate 12\n"
+                                      << "take_00002.jpg 2 take_00002.cr2\n"
+                                      << "# take_00004.jpg was taken back\n"
+                                      << "take_00001.jpg 1\n"
+                                      << "take_00003.jpg 3\n";
+    struct Case {
+        std::string input;
+        std::string size_option;
+        int width, height;
+    };
+    const Case cases[] = {
+        {take, "", w, h},
+        {take + "/take.txt", "", w, h},
+        {take, "--size 160x120 ", 160, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " " + c.size_option);
+        const std::string out = dir_.file("scene1.avi");
+        const Result r = convert(dir_, c.size_option + q(c.input) + " " + q(out));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Total Captures = 3\tTotal Frames = 6\n"), std::string::npos) << r.out;
+        const Decoded d = decode_file(out, true);
+        EXPECT_EQ(d.keys.size(), 6u) << "frames = the sum of the durations";
+        EXPECT_EQ(key_positions(d), (std::vector<int>{0, 2, 3}));
+        EXPECT_EQ(d.width, c.width);
+        EXPECT_EQ(d.height, c.height);
+        if (c.width == w && d.rgb.size() == 6u) {
+            // Which picture each capture shows: 2, then 1, then 3.
+            const int order[] = {1, 1, 0, 2, 2, 2};
+            for (int i = 0; i < 6; ++i) {
+                int nearest = 0;
+                for (int k = 1; k < 4; ++k)
+                    if (mean_abs_diff(d.rgb[i].data(), pictures[k].data(), pictures[k].size()) <
+                        mean_abs_diff(d.rgb[i].data(), pictures[nearest].data(), pictures[k].size()))
+                        nearest = k;
+                EXPECT_EQ(nearest, order[i]) << "real frame " << i;
+            }
+        }
+    }
+
+    // A take whose list cannot be read is no animation.
+    const std::string fifo = dir_.file("fifo_take");
+    fs::create_directory(fifo);
+    ASSERT_EQ(run("mkfifo '" + fifo + "/take.txt'"), 0);
+    const Result bad = convert(dir_, q(fifo) + " " + q(dir_.file("bad.avi")));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("not a regular file"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("zivo-convert: cannot read the take"), std::string::npos) << bad.err;
+}
+
 TEST_F(ConvertTool, ContainersThatAskForAGlobalHeaderWork)
 {
     const std::string out = dir_.file("take.mkv");
@@ -187,6 +259,50 @@ TEST_F(ConvertTool, ProgressLineOnlyOnATerminal)
     EXPECT_TRUE(std::regex_search(seen, last)) << seen;
     EXPECT_NE(seen.find("  OK.\r\nTotal Captures = 3\tTotal Frames = 9\r\n"), std::string::npos)
         << seen;
+}
+
+TEST_F(ConvertTool, InterruptedItLeavesNoTemporaryFileAndTheOldOutput)
+{
+    // Long enough to be caught writing: 150 real frames scaled to 4K.
+    List list = make_list(720, 480, {150});
+    const std::string input = dir_.file("long.avi");
+    ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), input.c_str(), 0, 0));
+    const std::string out = dir_.file("out.avi");
+    { std::ofstream(out) << "the old output"; }
+
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal_number);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(signal_number, SIG_DFL);  // as from a terminal
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execl(kConvert.c_str(), kConvert.c_str(), "--size", "3840x2160", input.c_str(),
+                  out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        auto temporary = [&] {
+            for (const auto& e : fs::directory_iterator(dir_.path()))
+                if (e.path().filename().string().rfind(".out.avi.", 0) == 0)
+                    return true;
+            return false;
+        };
+        bool writing = false;
+        for (int i = 0; i < 6000 && !writing; ++i) {
+            writing = temporary();
+            if (!writing)
+                usleep(10000);
+        }
+        ASSERT_TRUE(writing) << "never saw the output being written";
+        kill(child, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        EXPECT_FALSE(temporary());
+        EXPECT_EQ(slurp(out), "the old output");
+    }
 }
 
 }  // namespace

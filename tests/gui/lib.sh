@@ -281,3 +281,17 @@ expect_take() {
             fail "${line% *} is not a 640x480 JPEG"
     done
 }
+
+# answers_within MS: the program's window (WIN_PING, else the capture or
+# player window) answers a message through its own event loop within MS
+# milliseconds. The round trip goes to $WORK/pings.
+answers_within() {
+    local id=${WIN_PING:-}
+    [ -n "$id" ] || id=$(window_by_title ZIVO-CAPTURA)
+    [ -n "$id" ] || id=$(window_by_title ZIVO-PLAYER)
+    [ -n "$id" ] || return 1
+    local ms
+    ms=$("$BUILD_DIR/x_ping" "$id" 2000) || { echo "no answer" >>"$WORK/pings"; return 1; }
+    echo "$ms" >>"$WORK/pings"
+    [ "$ms" -lt "$1" ]
+}

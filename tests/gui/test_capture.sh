@@ -4,7 +4,8 @@
 # whichever widget has the focus, each capture written at once with its
 # duration; after kill -9 the take comes back; Ctrl+E exports an AVI of the
 # summed durations; BackSpace moves the last capture into removed/; P plays
-# and Escape stops the playing, then quits with status 0.
+# and Escape stops the playing; Escape never quits, Ctrl+Q quits with
+# status 0.
 . "$(dirname "$0")/lib.sh" "$1"
 
 command -v ffprobe >/dev/null || fail "missing test tool: ffprobe"
@@ -111,6 +112,9 @@ xdotool key p Escape
 wait_for 30 shows "${QUADRANTS[@]}" || fail "no picture after Escape while playing"
 player_gone && fail "Escape while playing ended the program"
 xdotool key Escape
+sleep 1
+player_gone && fail "Escape ended the program"
+xdotool key ctrl+q
 wait_player_exit 30
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-pass "P plays, Escape stops it; Escape quits with status 0"
+pass "P plays, Escape stops it and never quits; Ctrl+Q quits with status 0"

@@ -35,6 +35,6 @@ xdotool key space
 wait_for 30 grep -q "^take_00004.jpg 1$" "$TAKE/take.txt" || fail "take.txt: $(cat "$TAKE/take.txt")"
 [ "$(wc -l <"$TAKE/take.txt")" -eq 4 ] || fail "the filter went on: $(cat "$TAKE/take.txt")"
 pass "switched off by the script: no more captures from it"
-xdotool key Escape
+xdotool key ctrl+q
 wait_player_exit 30
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"

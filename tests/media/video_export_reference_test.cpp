@@ -3,6 +3,9 @@
 // digests were taken from that earlier export of the same animation, with
 // the same FFmpeg and one processor (the encoders' output depends on how
 // many threads they use, which follows the processors they may run on).
+// The .mp4 and .mov digests were taken again once every video packet
+// carried its duration of one real frame: without it those muxers ended
+// the stream where the last picture starts, and players dropped it.
 #include "tests/media/video_test_support.h"
 
 extern "C" {
@@ -74,8 +77,8 @@ TEST(VideoExportReference, SameBytesAsBefore)
     } files[] = {
         {"take.avi", "129a35093874d4f9648b9a5d89acfa7f"},
         {"take.mpg", "ea28b9938071c92b8e227d675d327ea8"},
-        {"take.mp4", "59d10f20d3a4ffaf5e08cc9179365f0c"},
-        {"take.mov", "9b1afecd8a587c2f9ce4e4b109455435"},
+        {"take.mp4", "1e555bb292802ddc64769c70c48ff4dd"},
+        {"take.mov", "2080af575dcb44f26a9bb24764ccfb11"},
     };
     TempDir dir;
     List list = make_list(720, 480, {3, 1, 5});

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace videotest;
 
 namespace {
@@ -52,6 +54,67 @@ TEST_P(RoundTrip, KeyFramesGiveBackCapturesAndDurations)
 
 INSTANTIATE_TEST_SUITE_P(Containers, RoundTrip, ::testing::Values(".avi", ".mpg", ".ts", ".mp4"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+// Every container the export writes gives back every capture and every real
+// frame, whatever the last capture's duration: the last packet's duration,
+// the encoder's delay and the edit list a muxer writes must not cut it off.
+TEST_F(ModeReset, EveryContainerKeepsEveryCaptureAndRealFrame)
+{
+    // 26 captures on ones and twos ending on a one: 31 real frames.
+    std::vector<int> mixed(26, 1);
+    for (int i : {2, 7, 12, 17, 22})
+        mixed[i] = 2;
+    const std::vector<std::vector<int>> takes = {{2, 3, 1}, {1, 3, 2}, {1}, {2}, mixed};
+    const int w = 64;
+    const int h = 48;
+    TempDir dir;
+    for (const char* ext : {".avi", ".mpg", ".mp4", ".mov", ".mkv"}) {
+        for (const std::vector<int>& durations : takes) {
+            const std::string path = dir.file(std::string("take") + ext);
+            SCOPED_TRACE(std::string(ext) + " of " + std::to_string(durations.size()) +
+                         " captures ending on " + std::to_string(durations.back()));
+            List src = make_list(w, h, durations);
+            ASSERT_TRUE(VideoEncoder().mpg_write(src.get(), path.c_str(), 0, 0));
+
+            const Decoded d = decode_file(path);
+            EXPECT_EQ(static_cast<int>(d.keys.size()), imglist_getTotalRealFrames(src.get()))
+                << "real frames as a player decodes them";
+            List back(imglist_alloc(w, h));
+            set_load_mode(0);
+            VideoEncoder().mpg_read(back.get(), path.c_str());
+            EXPECT_EQ(durations_of(back.get()), durations);
+            ImgNode* last = back->first;
+            while (last != nullptr && last->next != nullptr)
+                last = last->next;
+            if (last != nullptr && imglist_getTotalFrames(back.get()) == int(durations.size())) {
+                EXPECT_LT(mean_abs_diff(node_at(src.get(), int(durations.size()) - 1)->frame->GetData(),
+                                        last->frame->GetData(), size_t(w) * h * 3),
+                          8.0)
+                    << "the last capture is the last picture";
+            }
+        }
+    }
+}
+
+// A file whose name reads like one of the library's protocols is read as
+// that file.
+TEST_F(ModeReset, FileNamedLikeAProtocolIsReadAsTheFile)
+{
+    TempDir dir;
+    char* old = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    for (const char* name : {"concat:take.avi", "http:take.mpg", "subfile:take.mp4"}) {
+        SCOPED_TRACE(name);
+        List src = make_list(W, H, {2, 1});
+        ASSERT_TRUE(VideoEncoder().mpg_write(src.get(), name, 0, 0));
+        List back(imglist_alloc(W, H));
+        set_load_mode(0);
+        VideoEncoder().mpg_read(back.get(), name);
+        EXPECT_EQ(durations_of(back.get()), (std::vector<int>{2, 1}));
+    }
+    EXPECT_EQ(chdir(old), 0);
+    std::free(old);
+}
 
 TEST_F(ModeReset, AviReadSetsTheModeThatMpgReadKeeps)
 {

@@ -109,6 +109,10 @@ protected:
     }
 };
 
+// One real frame lasts 1/30 s, as in the exported film: capture k of
+// duration 1 ends 33 333, 66 666, 100 000, ... microseconds after the first
+// began. The loop passes once a millisecond, so a capture changes on the
+// first pass at or after its end: at 34, 67, 100, 134, 167, 200 ms.
 constexpr int64_t ms = 1000;
 
 struct TimingCase {
@@ -122,12 +126,14 @@ TEST_F(PlaybackTest, CapturesStayOnScreenForTheirDurations)
 {
     const std::vector<TimingCase> cases = {
         {"durations 1,2,1 from the start", {1, 2, 1}, 1,
-         {{1, 0, 30 * ms}, {2, 30 * ms, 90 * ms}, {3, 90 * ms, 120 * ms}}},
+         {{1, 0, 34 * ms}, {2, 34 * ms, 100 * ms}, {3, 100 * ms, 134 * ms}}},
         {"from the fifth of ten: nothing waits for the first four",
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 5,
-         {{5, 0, 30 * ms}, {6, 30 * ms, 60 * ms}, {7, 60 * ms, 90 * ms},
-          {8, 90 * ms, 120 * ms}, {9, 120 * ms, 150 * ms}, {10, 150 * ms, 180 * ms}}},
-        {"from the last capture", {2, 1}, 2, {{2, 0, 30 * ms}}},
+         {{5, 0, 34 * ms}, {6, 34 * ms, 67 * ms}, {7, 67 * ms, 100 * ms},
+          {8, 100 * ms, 134 * ms}, {9, 134 * ms, 167 * ms}, {10, 167 * ms, 200 * ms}}},
+        {"from the last capture", {2, 1}, 2, {{2, 0, 34 * ms}}},
+        {"thirty real frames last one second", {30, 1}, 1,
+         {{1, 0, 1000 * ms}, {2, 1000 * ms, 1034 * ms}}},
     };
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,17 +152,17 @@ TEST_F(PlaybackTest, CapturesStayOnScreenForTheirDurations)
 
 TEST_F(PlaybackTest, LongCapturesKeepTheirTimeBeyond32Bits)
 {
-    // 80,000 real frames last 40 minutes: 2.4e9 microseconds, more than a
-    // signed 32-bit count holds.
+    // 80,000 real frames last 44 min 26.7 s: 2.67e9 microseconds, more than
+    // a signed 32-bit count holds; a pass a minute sees the end at 45 min,
+    // by when the short second capture is over too: playback ends there.
     add("ab", {80000, 1});
     imglist_rew(anim());
     fake::now = int64_t{5} << 32;  // a clock reading far beyond 32 bits
     const int64_t t0 = fake::now;
     fake::step = 60 * 1000 * ms;  // one pass a minute
     viewer->play();
-    const int64_t forty_minutes = 2400 * 1000 * ms;
-    const std::vector<Shown> expected = {{1, t0, t0 + forty_minutes},
-                                         {2, t0 + forty_minutes, t0 + forty_minutes + fake::step}};
+    const int64_t end = 2700 * 1000 * ms;
+    const std::vector<Shown> expected = {{1, t0, t0 + end}, {2, t0 + end, t0 + end}};
     EXPECT_EQ(expected, runs());
 }
 
@@ -167,9 +173,9 @@ TEST_F(PlaybackTest, LoopRewindsAndRestartsTheTiming)
     viewer->loop = 1;
     at(200 * ms, [&] { viewer->stop(); });
     viewer->play();
-    const std::vector<Shown> expected = {{1, 0, 30 * ms},         {2, 30 * ms, 90 * ms},
-                                       {3, 90 * ms, 120 * ms},  {1, 120 * ms, 150 * ms},
-                                       {2, 150 * ms, 200 * ms}};
+    const std::vector<Shown> expected = {{1, 0, 34 * ms},          {2, 34 * ms, 100 * ms},
+                                       {3, 100 * ms, 134 * ms},  {1, 134 * ms, 168 * ms},
+                                       {2, 168 * ms, 200 * ms}};
     EXPECT_EQ(expected, runs());
     EXPECT_EQ(0, viewer->playing);
 }
@@ -185,8 +191,8 @@ TEST_F(PlaybackTest, LatePassSkipsOverdueCaptures)
     const std::vector<Shown> r = runs();
     ASSERT_GE(r.size(), 3u);
     EXPECT_EQ((Shown{1, 0, 111 * ms}), r[0]);
-    EXPECT_EQ((Shown{4, 111 * ms, 120 * ms}), r[1]);
-    EXPECT_EQ((Shown{5, 120 * ms, 150 * ms}), r[2]) << "the schedule is kept after the jump";
+    EXPECT_EQ((Shown{4, 111 * ms, 134 * ms}), r[1]);
+    EXPECT_EQ((Shown{5, 134 * ms, 167 * ms}), r[2]) << "the schedule is kept after the jump";
     for (const Pass& p : fake::passes)
         EXPECT_TRUE(p.fnum != 2 && p.fnum != 3) << "capture " << p.fnum << " shown late";
 }
@@ -220,10 +226,10 @@ TEST_F(PlaybackTest, NestedPlayRestartsTimingAndOneStopEndsBoth)
 
     EXPECT_EQ(1, nested_returned);
     EXPECT_EQ(0, viewer->playing);
-    // The nested loop shows capture 2 for its full 30 ms from 45 ms on.
-    const std::vector<Shown> expected = {{1, 0, 30 * ms},         {2, 30 * ms, 75 * ms},
-                                       {3, 75 * ms, 105 * ms},  {4, 105 * ms, 135 * ms},
-                                       {5, 135 * ms, 150 * ms}};
+    // The nested loop shows capture 2 for its full 1/30 s from 45 ms on.
+    const std::vector<Shown> expected = {{1, 0, 34 * ms},          {2, 34 * ms, 79 * ms},
+                                       {3, 79 * ms, 112 * ms},   {4, 112 * ms, 145 * ms},
+                                       {5, 145 * ms, 150 * ms}};
     EXPECT_EQ(expected, runs());
     // The pass that stopped was the last one: the outer loop made none after it.
     EXPECT_EQ(150 * ms, fake::passes.back().time);
@@ -263,11 +269,11 @@ TEST_F(PlaybackTest, PlayInRangeShowsFirstToLast)
 {
     const std::vector<RangeCase> cases = {
         {"3..5 of ten", 10, 3, 5,
-         {{3, 0, 30 * ms}, {4, 30 * ms, 60 * ms}, {5, 60 * ms, 90 * ms}}, 5},
+         {{3, 0, 34 * ms}, {4, 34 * ms, 67 * ms}, {5, 67 * ms, 100 * ms}}, 5},
         {"unknown first starts where the list was", 7, 42, 9,
-         {{7, 0, 30 * ms}, {8, 30 * ms, 60 * ms}, {9, 60 * ms, 90 * ms}}, 9},
+         {{7, 0, 34 * ms}, {8, 34 * ms, 67 * ms}, {9, 67 * ms, 100 * ms}}, 9},
         {"last beyond the end stops at the end", 1, 9, 99,
-         {{9, 0, 30 * ms}, {10, 30 * ms, 60 * ms}}, 10},
+         {{9, 0, 34 * ms}, {10, 34 * ms, 67 * ms}}, 10},
     };
     add_numbered(10);
     for (const RangeCase& c : cases) {
@@ -286,12 +292,12 @@ TEST_F(PlaybackTest, PlayInRangeWithLoopRepeatsTheRange)
 {
     add_numbered(10);
     viewer->loop = 1;
-    at(200 * ms, [&] { viewer->stop(); });
+    at(210 * ms, [&] { viewer->stop(); });
     viewer->playInRange(3, 5);
     const std::vector<Shown> expected = {
-        {3, 0, 30 * ms},         {4, 30 * ms, 60 * ms},   {5, 60 * ms, 90 * ms},
-        {3, 90 * ms, 120 * ms},  {4, 120 * ms, 150 * ms}, {5, 150 * ms, 180 * ms},
-        {3, 180 * ms, 200 * ms}};
+        {3, 0, 34 * ms},          {4, 34 * ms, 67 * ms},    {5, 67 * ms, 100 * ms},
+        {3, 100 * ms, 134 * ms},  {4, 134 * ms, 167 * ms},  {5, 167 * ms, 200 * ms},
+        {3, 200 * ms, 210 * ms}};
     EXPECT_EQ(expected, runs());
     EXPECT_EQ(0, viewer->playing);
 }

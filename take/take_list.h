@@ -1,0 +1,58 @@
+// take.txt, the list of a take: the folder DIR that holds it and the
+// pictures it names. Every program reads a take through this one reader;
+// the capture program, which writes takes, writes it through take_write.
+//
+// The file holds, in order, one line per capture: the picture's name inside
+// DIR, a space, and the duration in real frames ("take_00001.jpg 1"). Fields
+// after the duration are left to other uses and ignored here. An optional
+// first line "#rate N" gives the real frames per second (12, 15, 24, 25 or
+// 30; 30 when absent); any other line starting with '#' is a comment.
+#ifndef ZIVO_TAKE_TAKE_LIST_H
+#define ZIVO_TAKE_TAKE_LIST_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct TakeShot {
+    std::string file;  // name inside DIR
+    int duration;      // real frames, 1 to kTakeMaxDuration
+};
+
+constexpr int kTakeMaxDuration = 9999;
+constexpr int kTakeDefaultRate = 30;
+// Longer lines are no capture of ours; they are skipped unread.
+constexpr size_t kTakeMaxLineLength = 4096;
+
+struct TakeList {
+    int rate = kTakeDefaultRate;  // real frames per second
+    std::vector<TakeShot> shots;
+    int skipped = 0;  // lines reported and skipped while reading
+};
+
+// "DIR/take.txt".
+std::string take_list_path(const std::string& dir);
+
+// True when DIR holds a take.txt: DIR is then a take, not a plain folder of
+// pictures.
+bool take_list_exists(const std::string& dir);
+
+// One of the rates a take may have.
+bool take_rate_allowed(int rate);
+
+// Reads DIR/take.txt into `list`. A missing file is an empty take. A line
+// that is not a capture (no name, no duration, a duration out of range, a
+// name that is not a plain file name, a file listed twice, take.txt itself,
+// a name that is not a regular file of DIR or a link leading out of DIR, a
+// line over kTakeMaxLineLength bytes) is reported on standard error,
+// counted in `skipped` and left out. False, after a message, when take.txt
+// is there but cannot be read or is no regular file (a FIFO, a device, a
+// link to one).
+bool take_read(const std::string& dir, TakeList& list);
+
+// Writes DIR/take.txt anew (the "#rate" line only for a rate other than 30);
+// false after a message on standard error, the old list then being left as
+// it was.
+bool take_write(const std::string& dir, const TakeList& list);
+
+#endif

@@ -1,0 +1,74 @@
+#!/bin/bash
+# A take folder (take.txt and its pictures) in the player: given on the
+# command line and imported with Ctrl+M, its captures come in take.txt's
+# order with their durations, at the take's own 16:9 picture size (not
+# boxed into 720x480); --size still sets the animation's size.
+. "$(dirname "$0")/lib.sh" "$1"
+
+TAKE="$WORK/scene1"
+mkdir -p "$TAKE"
+convert -size 1280x720 xc:'rgb(200,40,40)' "$TAKE/take_00001.jpg"
+convert -size 1280x720 xc:'rgb(40,200,40)' "$TAKE/take_00002.jpg"
+convert -size 1280x720 xc:'rgb(40,40,200)' "$TAKE/take_00003.jpg"
+printf 'take_00002.jpg 2\ntake_00001.jpg 1 take_00001.cr2\ntake_00003.jpg 3\n' > "$TAKE/take.txt"
+
+start_xvfb
+start_player "$TAKE"
+open_main_window
+VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
+
+totals_printed() {  # COUNT: lines of the take's totals so far
+    [ "$(grep -c "^Total Captures = 3	Total Frames = 6$" "$WORK/stdout")" -ge "$1" ] &&
+        grep -q "^Loading take\.\.\.  OK\.$" "$WORK/stdout"
+}
+wait_for 60 totals_printed 1 || fail "the take's totals were not printed"
+pass "zivo-player DIR loads the take: 3 captures, 6 real frames"
+
+view_is() {  # X Y R G B (X Y inside the view)
+    screenshot && near $(pixel $((VX + $1)) $((VY + $2))) "$3" "$4" "$5"
+}
+# 1280x720 fills the 720-wide view: 720x405, black bands of 37 rows above
+# and below. Boxed into 720x480 it would have black columns at the sides.
+wait_for 60 view_is 360 240 40 200 40 || fail "the first capture of take.txt is not shown"
+view_is 3 240 40 200 40 || fail "the picture does not reach the view's left edge"
+view_is 716 240 40 200 40 || fail "the picture does not reach the view's right edge"
+view_is 360 20 0 0 0 || fail "no black band above a 16:9 picture"
+view_is 360 460 0 0 0 || fail "no black band below a 16:9 picture"
+pass "the animation has the take's picture size"
+
+press() {  # X of a transport button
+    xdotool mousemove $((MAIN_X + $1 + 20)) $((MAIN_Y + 550 + 18)) click 1
+}
+slider() {
+    convert "$SHOT" -crop "265x20+$((MAIN_X + 237))+$((MAIN_Y + 528))" +repage -format '%#' info:
+}
+screenshot; at_first=$(slider)
+press 327  # Pause: the focus leaves the name field
+press 416; wait_for 60 view_is 360 240 200 40 40 || fail "Next did not show take_00001"
+press 416; wait_for 60 view_is 360 240 40 40 200 || fail "Next did not show take_00003"
+screenshot; at_last=$(slider)
+press 416; sleep 1
+view_is 360 240 40 40 200 || fail "a fourth capture appeared"
+[ "$(slider)" = "$at_last" ] || fail "the slider moved past the third capture"
+[ "$at_last" != "$at_first" ] || fail "the slider did not move"
+pass "captures in take.txt's order, three of them; the slider follows"
+
+# Ctrl+M on the take folder imports it the same way.
+press 237; wait_for 60 view_is 360 240 40 200 40 || fail "First did not show take_00002"
+xdotool key ctrl+m
+choose_file "Importar" "$TAKE/"
+wait_for 60 totals_printed 2 || fail "the import did not print the take's totals"
+wait_for 60 view_is 360 240 40 200 40 || fail "the import does not start on take.txt's first"
+view_is 3 240 40 200 40 || fail "the import is not at the take's size"
+grep -q "^Importing JPG files" "$WORK/stdout" && fail "the take was imported as a JPEG folder"
+pass "Ctrl+M imports the take with its order, durations and size"
+
+kill "$PLAYER_PID"; wait "$PLAYER_PID" 2>/dev/null; PLAYER_PID=
+# --size wins over the take's size: 720x480 boxes the 16:9 picture again.
+start_player --size 720x480 "$TAKE"
+open_main_window
+VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
+wait_for 60 totals_printed 1 || fail "the take's totals were not printed with --size"
+wait_for 60 view_is 360 240 40 200 40 || fail "the take is not shown with --size"
+view_is 3 240 0 0 0 || fail "--size 720x480 did not set the animation's size"
+pass "--size sets the animation's size over the take's"
