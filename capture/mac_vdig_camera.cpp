@@ -15,9 +15,13 @@ void sleepMicroseconds(unsigned int microseconds)
 // Empty polls allowed before the first picture, and between pictures after.
 constexpr int kFirstFrameTimeout = 5000;
 constexpr int kFrameTimeout = 1000;
-// The same limits in time, whatever the pace of the polls.
+// The same limits in time, whatever the pace of the polls; but never on
+// fewer polls than these, so that a process starved of the processor (the
+// polls not running) does not take a working camera for a lost one.
 constexpr auto kFirstPictureWait = std::chrono::seconds(5);
 constexpr auto kPictureGap = std::chrono::seconds(1);
+constexpr int kFirstPictureMinPolls = 50;
+constexpr int kPictureGapMinPolls = 10;
 
 // The part of the W × H digitizer picture the configuration asks for, in
 // the picture's own 16-bit coordinates. Each edge is clamped on its own.
@@ -219,7 +223,8 @@ bool MacVdigCamera::silentTooLong() const
 {
     const auto limit = pictureSeen_ ? kPictureGap : kFirstPictureWait;
     const auto since = pictureSeen_ ? lastPicture_ : started_;
-    return std::chrono::steady_clock::now() - since > limit;
+    const int polls = pictureSeen_ ? kPictureGapMinPolls : kFirstPictureMinPolls;
+    return missedFrames + 1 >= polls && std::chrono::steady_clock::now() - since > limit;
 }
 
 bool MacVdigCamera::stopCamera()

@@ -190,6 +190,9 @@ void ZivoCaptureUI::escape()
 
 void ZivoCaptureUI::quit()
 {
+    // Photographs being taken are kept before the program ends.
+    stills_shots.finish();
+    collect_stills();
     std::exit(0);  // the capture front end closes its camera at exit
 }
 
@@ -197,6 +200,8 @@ void ZivoCaptureUI::quit()
 
 void ZivoCaptureUI::capture()
 {
+    if (shoot_still())
+        return;
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
         show_status("Câmera desligada: nada foi capturado. L tenta ligá-la de novo.");
@@ -325,6 +330,8 @@ void ZivoCaptureUI::close_filter(void*)
 
 void ZivoCaptureUI::camera_settings()
 {
+    if (stills_settings())
+        return;
     if (imgv->camera_lost || !video_hasSettingsDialog()) {
         show_status(imgv->camera_lost ? "Câmera desligada: não há ajustes a mostrar."
                                       : "Esta câmera não tem janela de ajustes.");
@@ -369,6 +376,7 @@ void ZivoCaptureUI::idle()
         usleep(1000);
         return;
     }
+    collect_stills();
     if (!imgv->camera_lost && !imgv->playing && video_waitframe(0) < 0) {
         camera_went();  // stopped with nothing left to show, whatever the view
         return;
@@ -412,6 +420,10 @@ void capture_idle(void* ui)
 void ZivoCaptureUI::show_status(const char* text)
 {
     const std::string t = text != nullptr ? text : "";
+    // The live view clears the line on every picture; a shot under way
+    // stays said until it is done.
+    if (t.empty() && stills_shots.pending() > 0)
+        return;
     if (t == status_)
         return;
     status_ = t;

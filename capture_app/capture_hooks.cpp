@@ -2,6 +2,8 @@
 
 #include "capture_app/zivo_capture_ui.h"
 #include "hooks/host_hooks.h"
+#include "stills_camera/open_camera.h"
+#include "stills_camera/stills_camera.h"
 
 #include <FL/fl_ask.H>
 
@@ -20,6 +22,10 @@ std::string shown_text(const char* text)
 {
     if (std::strcmp(text, kNoDigitizer) != 0)
         return text;
+    if (stills::isHeldError(stills::lastOpenFailure()))
+        return "Outro programa está usando a câmera fotográfica (o montador automático da área "
+               "de trabalho ou um gerenciador de fotos, por exemplo).\nFeche esse programa e "
+               "tecle L para ligar a câmera de novo.";
     std::string pt = "Câmera não encontrada";
     if (hooks_ui != nullptr && !hooks_ui->source.empty())
         pt += " (fonte de imagens: " + hooks_ui->source + ")";

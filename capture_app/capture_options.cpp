@@ -13,8 +13,12 @@ const char* capture_usage()
     return "usage: zivo-capture [--source SOURCE] [DIR]\n"
            "  DIR              the take's folder (default: ~/Zivo/take-YYYYMMDD-HHMMSS);\n"
            "                   an existing take is resumed\n"
-           "  --source SOURCE  pattern, a video file, or FORMAT:URL of an input device\n"
-           "                   (v4l2:/dev/video0, lavfi:testsrc2=size=1280x720:rate=30)\n"
+           "  --source SOURCE  pattern, a video file, FORMAT:URL of an input device\n"
+           "                   (v4l2:/dev/video0, lavfi:testsrc2=size=1280x720:rate=30),\n"
+           "                   or a stills camera through libgphoto2: gphoto2: (the first\n"
+           "                   detected) or gphoto2:MODEL@PORT as gphoto2 --auto-detect\n"
+           "                   lists it (\"gphoto2:Canon EOS 600D@usb:001,005\");\n"
+           "                   default: a stills camera, else /dev/video*, else pattern\n"
            "  -h, --help       this text\n"
            "  --version        the program's version\n";
 }

@@ -4,6 +4,7 @@
 #include "files/file_replacement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,8 @@ namespace {
 
 const char kRemovedName[] = "removed";
 
-// The number of a capture file of ours ("take_00012.jpg" or a taken-back
-// "take_00012-2.jpg"), 0 for any other name. Any count of digits is read
+// The number of a capture file of ours ("take_00012.jpg", its RAW file
+// "take_00012.cr2", or a taken-back "take_00012-2.jpg"), 0 for any other name. Any count of digits is read
 // (up to what a number of 18 digits holds), so that a long number is never
 // mistaken for a shorter one or overlooked.
 long long shot_number(const std::string& name)
@@ -33,7 +34,7 @@ long long shot_number(const std::string& name)
     size_t end = prefix.size();
     while (end < name.size() && name[end] >= '0' && name[end] <= '9')
         ++end;
-    if (end == prefix.size() || (name.compare(end, 4, ".jpg") != 0 && name[end] != '-'))
+    if (end == prefix.size() || end == name.size() || (name[end] != '.' && name[end] != '-'))
         return 0;
     size_t first = prefix.size();
     while (first + 1 < end && name[first] == '0')
@@ -58,6 +59,29 @@ long long highest_number_in(const std::string& dir)
     return highest;
 }
 
+// Moves DIR/file into DIR/removed/ as take_00003.jpg, else take_00003-2.jpg,
+// take_00003-3.jpg, ...: never over a file there. `moved_to` is where it went;
+// false (errno set) when it could not be moved.
+bool move_into_removed(const std::string& dir, const std::string& file, std::string& moved_to)
+{
+    const std::string removed = dir + "/" + kRemovedName;
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    int err = EEXIST;
+    for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
+        moved_to = removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
+        err = take_move_no_replace(dir + "/" + file, moved_to);
+    }
+    if (err != 0) {
+        errno = err;
+        report_errno("Cannot move into removed/:", dir + "/" + file);
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
 // Files our writers leave only when killed between creating and renaming
 // them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
 // replacement's ".XXXXXX" after it) and ".take.txt.XXXXXX".
@@ -74,6 +98,20 @@ bool our_temporary(const std::string& name)
     const std::string list = ".take.txt.";
     if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
         return true;
+    // A stills camera's photograph before it is named: ".shot.5364.2.jpg.tmp".
+    const std::string shot = ".shot.";
+    if (name.compare(0, shot.size(), shot) == 0) {
+        const size_t pid_end = name.find('.', shot.size());
+        const size_t count_end = pid_end == std::string::npos ? pid_end : name.find('.', pid_end + 1);
+        if (count_end == std::string::npos || !digits(shot.size(), pid_end) ||
+            !digits(pid_end + 1, count_end) || name.size() < 4 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            return false;
+        const size_t ext_end = name.size() - 4;
+        return ext_end > count_end + 1 && ext_end - count_end <= 7 &&
+               std::all_of(name.begin() + long(count_end) + 1, name.begin() + long(ext_end),
+                           [](unsigned char c) { return std::isalnum(c) != 0; });
+    }
     const std::string prefix = ".take_";
     if (name.compare(0, prefix.size(), prefix) != 0)
         return false;
@@ -221,9 +259,9 @@ std::string take_next_path(const Take& take)
     return take.dir + "/" + take_shot_name(take.next_number);
 }
 
-bool take_append(Take& take, int duration)
+bool take_append(Take& take, int duration, const std::string& raw)
 {
-    take.shots.push_back({take_shot_name(take.next_number), duration});
+    take.shots.push_back({take_shot_name(take.next_number), duration, raw});
     take.next_number += 1;
     return take_save(take);
 }
@@ -232,7 +270,6 @@ bool take_back(Take& take)
 {
     if (take.shots.empty())
         return false;
-    const std::string file = take.shots.back().file;
     const std::string removed = take.dir + "/" + kRemovedName;
     if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
         const int why = errno;
@@ -247,30 +284,23 @@ bool take_back(Take& take)
         errno = ENOTDIR;
         return false;
     }
-    // take_00003.jpg, else take_00003-2.jpg, take_00003-3.jpg, ...
-    const size_t dot = file.rfind('.');
-    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
     const TakeShot shot = take.shots.back();
     std::string moved_to;
-    int err = EEXIST;
-    for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
-        moved_to = removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = take_move_no_replace(take.dir + "/" + file, moved_to);
-    }
-    if (err != 0) {
-        errno = err;
-        report_errno("Cannot move into removed/:", take.dir + "/" + file);
-        errno = err;
+    if (!move_into_removed(take.dir, shot.file, moved_to))
         return false;
-    }
+    // The photograph is out; a RAW file that cannot follow is only reported.
+    std::string raw_moved_to;
+    if (!shot.raw.empty() && !move_into_removed(take.dir, shot.raw, raw_moved_to))
+        raw_moved_to.clear();
     sync_directory(removed);
     take.shots.pop_back();
     if (take_save(take))
         return true;
     // All or nothing: a list that still names the capture keeps its file.
     const int save_err = errno != 0 ? errno : EIO;
-    if (take_move_no_replace(moved_to, take.dir + "/" + file) == 0) {
+    if (take_move_no_replace(moved_to, take.dir + "/" + shot.file) == 0) {
+        if (!raw_moved_to.empty())
+            take_move_no_replace(raw_moved_to, take.dir + "/" + shot.raw);
         sync_directory(take.dir);
         take.shots.push_back(shot);
     } else {

@@ -60,12 +60,14 @@ int take_move_no_replace(const std::string& from, const std::string& to);
 // Where the next capture's picture is to be written.
 std::string take_next_path(const Take& take);
 
-// Once that picture is on disk: lists it with its duration and saves.
-// False when the list could not be saved (the capture stays listed in
-// memory and goes out with the next save).
-bool take_append(Take& take, int duration);
+// Once that picture is on disk: lists it with its duration (and the name of
+// its RAW file, when one is kept beside it) and saves. False when the list
+// could not be saved (the capture stays listed in memory and goes out with
+// the next save).
+bool take_append(Take& take, int duration, const std::string& raw = "");
 
-// Takes the last capture back: its file moves into DIR/removed/ (beside any
+// Takes the last capture back: its file (and its RAW file) moves into
+// DIR/removed/ (beside any
 // file of the same name already there, never over it) and the list is
 // saved. False, with the capture still listed, when the file cannot be
 // moved or DIR/removed is not a folder of its own (a link is refused); false

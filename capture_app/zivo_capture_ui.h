@@ -5,6 +5,7 @@
 #define ZIVO_CAPTURE_APP_ZIVO_CAPTURE_UI_H
 
 #include "capture_app/capture_viewer.h"
+#include "capture_app/stills_shots.h"
 #include "capture_app/take.h"
 
 #include <FL/Fl_Box.H>
@@ -41,6 +42,7 @@ public:
 
     Take take;           // the folder every capture goes into
     std::string source;  // the --source given, for messages
+    StillsShots stills_shots;  // a stills camera's photographs
 
     Fl_Double_Window* make_window();
     void set_language_ui();
@@ -109,6 +111,13 @@ private:
     void camera_went();
     void save_failed();
     void update_totals();
+    // A stills camera's photographs (stills_commands.cpp).
+    bool shoot_still();
+    bool stills_settings();
+    void apply_remembered_settings();
+    void collect_stills();
+    void keep_still(StillsShot& shot);
+    void show_stills_status();
 
     int pending_captures_ = 0;
     bool want_live_ = true;  // the view the user asked for (L)
@@ -119,6 +128,7 @@ private:
     std::string status_;
     std::string totals_;
     double last_memory_draw_ = 0;
+    unsigned long stills_camera_seen_ = 0;  // the stills camera last set up
     double last_reconnect_ = 0;
     bool resume_live_ = false;  // the view was live when the camera went
     bool busy_ = false;         // a command runs that takes the keys' events

@@ -60,7 +60,8 @@ const char kHelp[] =
     "  --version    the version\n"
     "\n"
     "Exit status: 0 written; 1 nothing could be read, or OUTPUT cannot be\n"
-    "written (checked before INPUT is read); 2 wrong usage.\n";
+    "written (checked before INPUT is read); 2 wrong usage; 128 + the signal\n"
+    "when interrupted (the temporary output removed, an old OUTPUT kept).\n";
 
 struct Options {
     int mode = 0;

@@ -46,6 +46,9 @@ std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::s
     case SourceRequest::Kind::Pattern:
         return std::make_unique<TestPattern>();
     case SourceRequest::Kind::FirstWebcam:
+        // A stills camera is what an animator plugs in to shoot with.
+        if ((source = openStillsSource("gphoto2:", why)))
+            return source;
         // Nodes that are not capture devices (metadata, codecs) fail quietly.
         for (const std::string& node : videoDeviceCandidates(deviceDir))
             if ((source = openLiveSource("v4l2:" + node, "v4l2", node, why)))
@@ -56,6 +59,9 @@ std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::s
         break;
     case SourceRequest::Kind::Device:
         source = openLiveSource(value, request.format, request.url, why);
+        break;
+    case SourceRequest::Kind::StillsCamera:
+        source = openStillsSource(request.url, why);
         break;
     }
     if (!source)

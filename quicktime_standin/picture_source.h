@@ -1,6 +1,7 @@
 // Where the simulated digitizer's pictures come from: a moving test pattern,
-// the pictures of a video file played in a loop, or a live input device of
-// the video library (a webcam, a FireWire camera, the screen, a filter graph).
+// the pictures of a video file played in a loop, a live input device of the
+// video library (a webcam, a FireWire camera, the screen, a filter graph), or
+// a stills camera's live view.
 #ifndef ZIVO_QUICKTIME_STANDIN_PICTURE_SOURCE_H
 #define ZIVO_QUICKTIME_STANDIN_PICTURE_SOURCE_H
 
@@ -61,6 +62,9 @@ public:
 std::unique_ptr<PictureSource> openFileSource(const std::string& path, std::string& why);
 std::unique_ptr<PictureSource> openLiveSource(const std::string& name, const std::string& format,
                                               const std::string& url, std::string& why);
+// A stills camera through libgphoto2: "gphoto2:" (the first detected),
+// "gphoto2:MODEL" or "gphoto2:MODEL@PORT".
+std::unique_ptr<PictureSource> openStillsSource(const std::string& value, std::string& why);
 
 // The source a ZIVO_VDIG_SOURCE value names (see source_request.h), webcams
 // being looked for in deviceDir. A named source that cannot be opened gives

@@ -1,5 +1,7 @@
 #include "quicktime_standin/source_request.h"
 
+#include "stills_camera/camera_name.h"
+
 extern "C" {
 #include <libavdevice/avdevice.h>
 }
@@ -7,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -49,6 +52,11 @@ SourceRequest parseSource(const char* value)
     const std::string text = value;
     if (text == "pattern") {
         request.kind = SourceRequest::Kind::Pattern;
+        return request;
+    }
+    if (text.compare(0, std::strlen(stills::kSourcePrefix), stills::kSourcePrefix) == 0) {
+        request.kind = SourceRequest::Kind::StillsCamera;
+        request.url = text;
         return request;
     }
     // Only a device name before the colon makes a device: a file may have a

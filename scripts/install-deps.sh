@@ -7,14 +7,14 @@ packages=(
   cmake g++ make pkg-config
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev
   libavdevice-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libjpeg62-turbo-dev liblua5.2-dev libtinyxml-dev libgtest-dev
+  libjpeg62-turbo-dev liblua5.2-dev libtinyxml-dev libgtest-dev libgphoto2-dev
   # the tests drive the real window and check media with peer tools
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool x11-utils mesa-utils imagemagick ffmpeg libjpeg-turbo-progs
   # the Debian package (CPack's dependency list) and the manual pages
   dpkg-dev file groff-base
 )
 if [ "${ZIVO_BENCH_TOOLS:-0}" = 1 ]; then
-  packages+=(hyperfine time)
+  packages+=(hyperfine time gphoto2)
 fi
 if [ "${ZIVO_FUZZ_TOOLS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

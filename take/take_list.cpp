@@ -106,6 +106,7 @@ std::string parse_line(const std::string& line, TakeShot& shot)
     shot.duration = small_number(fields[1], 4);
     if (shot.duration < 1 || shot.duration > kTakeMaxDuration)
         return "the duration is not a whole number from 1 to " + std::to_string(kTakeMaxDuration);
+    shot.raw = fields.size() > 2 && plain_file_name(fields[2]) ? fields[2] : "";
     return "";
 }
 
@@ -251,6 +252,10 @@ bool take_read(const std::string& dir, TakeList& list)
             ++list.skipped;
             continue;
         }
+        // The field after the duration names a RAW file only when it is one
+        // of the folder; a RAW file that has gone leaves its photograph listed.
+        if (!shot.raw.empty() && !picture_problem(inside, dir, shot.raw).empty())
+            shot.raw.clear();
         list.shots.push_back(shot);
     }
     if (std::ferror(in) != 0) {
@@ -267,7 +272,8 @@ bool take_write(const std::string& dir, const TakeList& list)
     if (list.rate != kTakeDefaultRate)
         text += std::string(kRatePrefix) + " " + std::to_string(list.rate) + "\n";
     for (const TakeShot& shot : list.shots)
-        text += shot.file + " " + std::to_string(shot.duration) + "\n";
+        text += shot.file + " " + std::to_string(shot.duration) +
+                (shot.raw.empty() ? "" : " " + shot.raw) + "\n";
 
     const std::string path = take_list_path(dir);
     FileReplacement out(path);

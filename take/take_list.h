@@ -3,8 +3,10 @@
 // the capture program, which writes takes, writes it through take_write.
 //
 // The file holds, in order, one line per capture: the picture's name inside
-// DIR, a space, and the duration in real frames ("take_00001.jpg 1"). Fields
-// after the duration are left to other uses and ignored here. An optional
+// DIR, a space, and the duration in real frames ("take_00001.jpg 1"). A
+// stills camera's photograph shot as RAW + JPEG names its RAW file after the
+// duration ("take_00007.jpg 1 take_00007.cr2"); readers of the pictures go
+// by the first two fields only. An optional
 // first line "#rate N" gives the real frames per second (12, 15, 24, 25 or
 // 30; 30 when absent); any other line starting with '#' is a comment.
 #ifndef ZIVO_TAKE_TAKE_LIST_H
@@ -15,8 +17,9 @@
 #include <vector>
 
 struct TakeShot {
-    std::string file;  // name inside DIR
-    int duration;      // real frames, 1 to kTakeMaxDuration
+    std::string file;   // name inside DIR
+    int duration;       // real frames, 1 to kTakeMaxDuration
+    std::string raw{};  // the RAW file kept beside it, "" when none
 };
 
 constexpr int kTakeMaxDuration = 9999;

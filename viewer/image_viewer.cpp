@@ -22,16 +22,20 @@ ImageViewer::~ImageViewer()
     delete live_frame;
 }
 
-int ImageViewer::initialize(int width, int height)
+void ImageViewer::replace_lists(int width, int height)
 {
-    // A second call replaces the lists instead of leaking them.
     imglist_dispose(anim_list);
     imglist_dispose(clip_list);
     delete live_frame;
-
     anim_list = imglist_alloc(width, height);
     clip_list = imglist_alloc(width, height);
     live_frame = new zivo::Frame(width, height);
+}
+
+int ImageViewer::initialize(int width, int height)
+{
+    // A second call replaces the lists instead of leaking them.
+    replace_lists(width, height);
 
     switch (mode) {
     case 1:
@@ -51,12 +55,7 @@ void ImageViewer::resize_animation(int width, int height)
         return;
     // A playback loop running underneath reads anim_list afresh on every
     // pass and ends on the empty list.
-    imglist_dispose(anim_list);
-    imglist_dispose(clip_list);
-    delete live_frame;
-    anim_list = imglist_alloc(width, height);
-    clip_list = imglist_alloc(width, height);
-    live_frame = new zivo::Frame(width, height);
+    replace_lists(width, height);
     calcule_c_scale();
     redraw();
 }

@@ -72,6 +72,8 @@ public:
     static int64_t clk_before;
 
 private:
+    // New, empty animation and clipboard lists and working frame of one size.
+    void replace_lists(int width, int height);
     int start_camera();
     bool live_step();
     void draw_live(const zivo::Frame* memory_frame);

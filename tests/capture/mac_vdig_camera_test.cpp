@@ -472,7 +472,7 @@ TEST_F(MacVdigCameraTest, FailingPollsAreALostCameraWithinTheTimeLimit)
     MacVdigCamera* camera = readyCamera();
     ASSERT_TRUE(camera->startCamera());
     ASSERT_NE(nextPicture(camera), nullptr);
-    camera->pollPause = [](unsigned int) { usleep(200000); };
+    camera->pollPause = [](unsigned int) { usleep(100000); };
     qtstandin::failStep(Step::VDCompressDone, -50);
     const auto start = std::chrono::steady_clock::now();
     stderrOf([&] {

@@ -34,6 +34,9 @@ TEST(SourceRequestTest, ValuesNameThePatternADeviceOrAFile)
         {"lavfi:testsrc2=size=1280x720:rate=30", Kind::Device, "lavfi",
          "testsrc2=size=1280x720:rate=30"},
         {"lavfi:", Kind::Device, "lavfi", ""},
+        {"gphoto2:", Kind::StillsCamera, "", "gphoto2:"},
+        {"gphoto2:Canon EOS 600D@usb:001,005", Kind::StillsCamera, "",
+         "gphoto2:Canon EOS 600D@usb:001,005"},
         // Everything else is a file, colons and all.
         {"/tmp/take.avi", Kind::File, "", "/tmp/take.avi"},
         {"clips/a:b.avi", Kind::File, "", "clips/a:b.avi"},

@@ -3,12 +3,15 @@
 // and closing), then on the digitizer camera and the file camera.
 #include "capture/mac_vdig_camera.h"
 #include "capture/video_capture.h"
+#include "capture/video_internals.h"
 #include "quicktime_standin/standin_control.h"
 #include "tests/support/captured_output.h"
+#include "tests/support/recording_hooks.h"
 #include "tests/support/scripted_camera.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -114,6 +117,61 @@ TEST(VideoFrontEndDeathTest, SizeBeforeAnyCameraIsTheFallback)
             std::exit(h0 == -1 && w == 720 && h == 480 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "^Video not initialized -1\n$");
+}
+
+TEST(VideoFrontEndDeathTest, ExitAfterCamerasOfEveryKindWereOpenedAndClosed)
+{
+    // The digitizer's layers build their statics at the second open, after
+    // the first open's exit handling was set up: it must still run before
+    // they are gone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ZIVO_VDIG_SOURCE", "pattern", 1);
+            const int file = video_open("none", 4);
+            video_close();
+            const int digitizer = video_open("none", 0);
+            std::exit(file == 1 && digitizer == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(VideoFrontEndSizes, SixtyFourBitsWithAnUpperBound)
+{
+    struct Case {
+        long long w, h;
+        long long bytes;  // -1: refused
+    };
+    const Case cases[] = {
+        {640, 480, 640LL * 480 * 3},
+        {8192, 8192, 8192LL * 8192 * 3},   // the largest taken
+        {8193, 8192, -1},
+        {715827883, 1, -1},                // 3 bytes each: past 32 bits
+        {46341, 46341, -1},                // pixels past 31 bits
+        {0, 480, -1},
+        {640, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(picture_bytes(c.w, c.h, 3), c.bytes);
+    }
+}
+
+TEST_F(VideoCaptureTest, ACameraTooLargeIsRefusedWithAMessage)
+{
+    hooks::reset();
+    Script script;
+    script.width = 9000;
+    script.height = 9000;
+    scripted::set_script(script);
+    int result = -1;
+    const std::string err = stderrOf([&] { result = video_open("none", 0); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(err.find("camera picture size refused: 9000 x 9000"), std::string::npos) << err;
+    ASSERT_EQ(hooks::record().messages.size(), 1u);
+    EXPECT_NE(hooks::record().messages[0].find("9000 x 9000"), std::string::npos);
+    EXPECT_EQ(events_of(1), (std::vector<std::string>{"make", "init", "close", "delete"}));
+    EXPECT_EQ(video_waitframe(0), -1);
 }
 
 TEST_F(VideoCaptureTest, WithoutACameraNothingHappens)
@@ -432,6 +490,25 @@ TEST_F(RealCameraTest, ReadinessAndTheSettingsDialog)
     while (video_getframe(&frame) == 1) {
     }
     EXPECT_TRUE(video_frameReady()) << "stopped: nothing to wait for";
+}
+
+TEST_F(RealCameraTest, WaitingForAPictureIsBounded)
+{
+    EXPECT_EQ(video_waitframe(1000), -1) << "no camera";
+    qtstandin::setFramesHeld(true);
+    ASSERT_EQ(video_open("none", 0), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(video_waitframe(20000), 0) << "running, nothing yet";
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(20));
+    EXPECT_LT(waited, std::chrono::milliseconds(500));
+    qtstandin::setFramesHeld(false);
+    ASSERT_TRUE(scripted::wait_until([] { return video_waitframe(0) == 1; }));
+    video_stopReceive();
+    zivo::Frame frame(640, 480);
+    while (video_getframe(&frame) == 1) {
+    }
+    EXPECT_EQ(video_waitframe(20000), -1) << "stopped, the ring empty";
 }
 
 TEST_F(RealCameraTest, FileCameraGivesBlackPictures)

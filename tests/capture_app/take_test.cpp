@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_output.h"
+#include "tests/support/take_shots.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,16 +44,6 @@ std::vector<std::string> names_in(const std::string& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool same(const std::vector<TakeShot>& a, const std::vector<TakeShot>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].file != b[i].file || a[i].duration != b[i].duration)
-            return false;
-    return true;
 }
 
 // A capture the way the program makes one: the picture first, then the list.
@@ -115,7 +106,7 @@ TEST(TakeTest, EveryCaptureIsListedAtOnceAndATakeResumes)
 
     Take again;
     EXPECT_EQ(stderrOf([&] { EXPECT_TRUE(take_open(again, tmp.path())); }), "");
-    EXPECT_TRUE(same(again.shots, take.shots));
+    EXPECT_TRUE(testsupport::same_shots(again.shots, take.shots));
     EXPECT_EQ(again.next_number, 4);
 }
 
@@ -144,7 +135,7 @@ TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
     const std::string err = stderrOf([&] { EXPECT_TRUE(take_open(take, tmp.path())); });
     EXPECT_NE(err.find("take_00003.jpg is in the folder but not in"), std::string::npos) << err;
     EXPECT_NE(err.find("take_00004.jpg is in the folder but not in"), std::string::npos) << err;
-    EXPECT_TRUE(same(take.shots, {{"take_00001.jpg", 2},
+    EXPECT_TRUE(testsupport::same_shots(take.shots, {{"take_00001.jpg", 2},
                                   {"take_00002.jpg", 3},
                                   {"take_00003.jpg", 1},
                                   {"take_00004.jpg", 1}}));
@@ -233,6 +224,48 @@ TEST(TakeTest, TakeBackMovesTheFileIntoRemovedNeverOverAnother)
     Take empty;
     ASSERT_TRUE(take_open(empty, tmp.file("other")));
     EXPECT_FALSE(take_back(empty));
+}
+
+TEST(TakeTest, ARawFileIsListedAfterTheDurationAndGoesWithItsPhotograph)
+{
+    testsupport::TempDir tmp;
+    Take take;
+    ASSERT_TRUE(take_open(take, tmp.path()));
+    capture(take, 2);
+    put(take_next_path(take), "photo");
+    put(tmp.file("take_00002.cr2"), "raw");
+    ASSERT_TRUE(take_append(take, 3, "take_00002.cr2"));
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\ntake_00002.jpg 3 take_00002.cr2\n");
+
+    // Read back; a RAW file that has gone leaves its photograph listed.
+    put(tmp.file("take_00003.jpg"), "photo");
+    put(tmp.file("take.txt"), "take_00001.jpg 2\ntake_00002.jpg 3 take_00002.cr2\n"
+                              "take_00003.jpg 1 take_00003.cr2\n");
+    Take again;
+    ASSERT_TRUE(take_open(again, tmp.path()));
+    ASSERT_EQ(again.shots.size(), 3u);
+    EXPECT_EQ(again.shots[1].raw, "take_00002.cr2");
+    EXPECT_EQ(again.shots[1].duration, 3);
+    EXPECT_EQ(again.shots[2].raw, "");
+    // A RAW file's number is taken too; photographs a killed program had not
+    // named yet are removed, files of other names are not.
+    put(tmp.file("take_00009.cr2"), "raw");
+    put(tmp.file(".shot.5364.2.jpg.tmp"), "photo");
+    put(tmp.file(".shot.5364.3.cr2.tmp"), "raw");
+    put(tmp.file(".shot.x.3.cr2.tmp"), "not ours");
+    Take numbered;
+    stderrOf([&] { ASSERT_TRUE(take_open(numbered, tmp.path())); });
+    EXPECT_EQ(numbered.next_number, 10);
+    EXPECT_FALSE(fs::exists(tmp.file(".shot.5364.2.jpg.tmp")));
+    EXPECT_FALSE(fs::exists(tmp.file(".shot.5364.3.cr2.tmp")));
+    EXPECT_TRUE(fs::exists(tmp.file(".shot.x.3.cr2.tmp")));
+
+    ASSERT_TRUE(take_back(again));  // take_00003.jpg
+    ASSERT_TRUE(take_back(again));
+    EXPECT_EQ(slurp(tmp.file("removed/take_00002.jpg")), "photo");
+    EXPECT_EQ(slurp(tmp.file("removed/take_00002.cr2")), "raw");
+    EXPECT_FALSE(fs::exists(tmp.file("take_00002.cr2")));
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\n");
 }
 
 TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)

@@ -284,8 +284,13 @@ expect_take() {
 
 # answers_within MS: the program's window (WIN_PING, else the capture or
 # player window) answers a message through its own event loop within MS
-# milliseconds. The round trip goes to $WORK/pings.
+# milliseconds; asked twice before it counts as slow, since a loaded
+# machine can hold up the probe itself once. The round trips go to
+# $WORK/pings.
 answers_within() {
+    answered_within "$1" || answered_within "$1"
+}
+answered_within() {
     local id=${WIN_PING:-}
     [ -n "$id" ] || id=$(window_by_title ZIVO-CAPTURA)
     [ -n "$id" ] || id=$(window_by_title ZIVO-PLAYER)

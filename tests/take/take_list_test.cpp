@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_output.h"
+#include "tests/support/take_shots.h"
 #include "tests/support/temp_dir.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@ namespace {
 void put(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-bool same(const std::vector<TakeShot>& a, const std::vector<TakeShot>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].file != b[i].file || a[i].duration != b[i].duration)
-            return false;
-    return true;
 }
 
 std::string shot_name(int number)
@@ -63,7 +54,7 @@ TEST(TakeListTest, BadLinesAreReportedAndSkipped)
     TakeList list;
     const std::string err = stderrOf([&] { EXPECT_TRUE(take_read(tmp.path(), list)); });
     EXPECT_EQ(list.rate, 30);
-    EXPECT_TRUE(same(list.shots, {{"take_00001.jpg", 2},
+    EXPECT_TRUE(testsupport::same_shots(list.shots, {{"take_00001.jpg", 2},
                              {"take_00006.jpg", 4},
                              {"take_00007.jpg", 5},
                              {"take_00002.jpg", 9999}}));
@@ -200,7 +191,7 @@ TEST(TakeListTest, RateIsWrittenOnlyWhenNotThirty)
     TakeList back;
     ASSERT_TRUE(take_read(tmp.path(), back));
     EXPECT_EQ(back.rate, 12);
-    EXPECT_TRUE(same(back.shots, list.shots));
+    EXPECT_TRUE(testsupport::same_shots(back.shots, list.shots));
 }
 
 }  // namespace

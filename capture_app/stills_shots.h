@@ -1,0 +1,87 @@
+// A stills camera's photographs, taken on a worker thread so that the window
+// answers while the camera works (a shot takes from a fraction of a second
+// to several). Shots asked for while one runs wait their turn, in order;
+// the finished ones are collected by the window's thread, which names them
+// in the take. Other work on the camera (its settings, removing kept
+// photographs from it) goes through the same queue, so that the camera is
+// told one thing at a time and in the order asked.
+#ifndef ZIVO_CAPTURE_APP_STILLS_SHOTS_H
+#define ZIVO_CAPTURE_APP_STILLS_SHOTS_H
+
+#include "frames/frame.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One finished shot.
+struct StillsShot {
+    bool ok = false;
+    std::string why;    // English, with the library's text, when not ok
+    bool lost = false;  // failed because the camera went
+    int duration = 1;   // asked for when Space was pressed
+    // The camera's own bytes, synced to disk under hidden names in the
+    // take's folder; "" when none.
+    std::string jpeg_temp;
+    std::string raw_temp;
+    std::string raw_ext;  // of the RAW file, lower case: ".cr2"
+    // Where the files are in the camera, and whether they stay there.
+    std::vector<std::string> camera_files;
+    bool keep_in_camera = false;
+    // The photograph decoded and fitted to the animation's size.
+    std::unique_ptr<zivo::Frame> frame;
+};
+
+class StillsShots {
+public:
+    StillsShots();
+    ~StillsShots();
+    StillsShots(const StillsShots&) = delete;
+    StillsShots& operator=(const StillsShots&) = delete;
+
+    // Queues a shot with the open stills camera, its files going into
+    // `dir`, its picture in memory `width` × `height`.
+    void shoot(const std::string& dir, int width, int height, int duration);
+    // Queues the removal of these files from the camera.
+    void remove_from_camera(const std::vector<std::string>& files);
+    // Queues other work on the camera.
+    void run(std::function<void()> job);
+
+    // A message of queued work for the window (said in Portuguese), and the
+    // next one to show, in order.
+    void tell(const std::string& text);
+    bool collect_message(std::string& text);
+
+    // Shots asked for and not yet collected.
+    int pending() const;
+    // The next finished shot, in the order asked; false when none is.
+    bool collect(StillsShot& shot);
+    // Waits until everything queued has run (for leaving the program).
+    void finish();
+
+private:
+    void work();
+    void take_shot(const std::string& dir, int width, int height, int duration);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;  // under mutex_
+    std::deque<StillsShot> done_;             // under mutex_
+    std::deque<std::string> messages_;        // under mutex_
+    int shots_asked_ = 0;                     // under mutex_: not yet collected
+    bool running_job_ = false;                // under mutex_
+    bool stop_ = false;                       // under mutex_
+    std::thread worker_;
+};
+
+// Writes `bytes` as a new file `path` (never over one) and syncs it to disk.
+// 0, or the errno; nothing is left behind on failure.
+int write_synced_file(const std::string& path, const std::string& bytes);
+
+#endif

@@ -1,0 +1,28 @@
+// Naming and finding stills cameras: "gphoto2:" (the first camera the
+// library detects) and "gphoto2:MODEL@PORT" (as `gphoto2 --auto-detect`
+// lists them, e.g. "gphoto2:Canon EOS 600D@usb:001,005").
+#ifndef ZIVO_STILLS_CAMERA_CAMERA_NAME_H
+#define ZIVO_STILLS_CAMERA_CAMERA_NAME_H
+
+#include <string>
+#include <vector>
+
+namespace stills {
+
+struct CameraName {
+    std::string model;  // empty: the first detected
+    std::string port;
+};
+
+constexpr char kSourcePrefix[] = "gphoto2:";
+
+// True when `value` names a stills camera; `name` then holds what it names.
+bool parseCameraSource(const std::string& value, CameraName& name);
+
+// The cameras the library detects, in its order; empty when none (a failed
+// detection is reported in `why`).
+std::vector<CameraName> detectCameras(std::string& why);
+
+}  // namespace stills
+
+#endif

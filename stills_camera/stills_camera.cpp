@@ -1,0 +1,314 @@
+#include "stills_camera/stills_camera.h"
+
+#include "stills_camera/widget_text.h"
+
+#include <gphoto2/gphoto2-abilities-list.h>
+#include <gphoto2/gphoto2-context.h>
+#include <gphoto2/gphoto2-file.h>
+#include <gphoto2/gphoto2-port-info-list.h>
+#include <gphoto2/gphoto2-port-result.h>
+#include <gphoto2/gphoto2-result.h>
+#include <gphoto2/gphoto2-widget.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace stills {
+
+namespace {
+
+// How long a shot may take to announce its further files (the JPEG of a
+// RAW + JPEG pair) once the first one is there.
+constexpr int kFirstFileWaitMs = 3000;
+constexpr int kMoreFilesWaitMs = 200;
+
+void collectError(GPContext*, const char* text, void* data)
+{
+    auto* errors = static_cast<std::string*>(data);
+    if (!errors->empty())
+        *errors += "; ";
+    *errors += text ? text : "";
+}
+
+bool isJpegBytes(const std::string& bytes)
+{
+    return bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// A widget released however the function that got it ends.
+struct WidgetTree {
+    CameraWidget* root = nullptr;
+    ~WidgetTree()
+    {
+        if (root)
+            gp_widget_free(root);
+    }
+};
+
+}  // namespace
+
+bool isLostError(int err)
+{
+    switch (err) {
+    case GP_ERROR_IO:
+    case GP_ERROR_IO_INIT:
+    case GP_ERROR_IO_READ:
+    case GP_ERROR_IO_WRITE:
+    case GP_ERROR_IO_UPDATE:
+    case GP_ERROR_IO_USB_CLEAR_HALT:
+    case GP_ERROR_IO_USB_FIND:
+    case GP_ERROR_MODEL_NOT_FOUND:
+    case GP_ERROR_UNKNOWN_PORT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isHeldError(int err)
+{
+    return err == GP_ERROR_IO_USB_CLAIM || err == GP_ERROR_IO_LOCK;
+}
+
+std::string resultText(int err)
+{
+    const char* text = gp_result_as_string(err);
+    return text ? text : "error " + std::to_string(err);
+}
+
+std::unique_ptr<StillsCamera> StillsCamera::open(const CameraName& name, int& err, std::string& why)
+{
+    std::unique_ptr<StillsCamera> cam(new StillsCamera);
+    cam->name_ = name;
+    cam->context_ = gp_context_new();
+    if (!cam->context_) {
+        err = GP_ERROR_NO_MEMORY;
+        why = resultText(err);
+        return nullptr;
+    }
+    gp_context_set_error_func(cam->context_, collectError, &cam->errors_);
+    if ((err = gp_camera_new(&cam->camera_)) < GP_OK) {
+        cam->camera_ = nullptr;
+        why = resultText(err);
+        return nullptr;
+    }
+
+    CameraAbilitiesList* abilities = nullptr;
+    GPPortInfoList* ports = nullptr;
+    auto done = [&](int code, const std::string& text) {
+        if (abilities)
+            gp_abilities_list_free(abilities);
+        if (ports)
+            gp_port_info_list_free(ports);
+        err = code;
+        why = text;
+        return code;
+    };
+    CameraAbilities a;
+    GPPortInfo info;
+    int index;
+    if ((err = gp_abilities_list_new(&abilities)) < GP_OK ||
+        (err = gp_abilities_list_load(abilities, cam->context_)) < GP_OK)
+        return done(err, resultText(err)), nullptr;
+    if ((index = gp_abilities_list_lookup_model(abilities, name.model.c_str())) < GP_OK)
+        return done(GP_ERROR_MODEL_NOT_FOUND, "no driver knows the model '" + name.model + "'"), nullptr;
+    if ((err = gp_abilities_list_get_abilities(abilities, index, &a)) < GP_OK ||
+        (err = gp_camera_set_abilities(cam->camera_, a)) < GP_OK)
+        return done(err, resultText(err)), nullptr;
+    if ((err = gp_port_info_list_new(&ports)) < GP_OK ||
+        (err = gp_port_info_list_load(ports)) < GP_OK)
+        return done(err, resultText(err)), nullptr;
+    if ((index = gp_port_info_list_lookup_path(ports, name.port.c_str())) < GP_OK)
+        return done(GP_ERROR_UNKNOWN_PORT, "no port '" + name.port + "'"), nullptr;
+    if ((err = gp_port_info_list_get_info(ports, index, &info)) < GP_OK ||
+        (err = gp_camera_set_port_info(cam->camera_, info)) < GP_OK)
+        return done(err, resultText(err)), nullptr;
+    done(GP_OK, "");
+
+    cam->errors_.clear();
+    if ((err = gp_camera_init(cam->camera_, cam->context_)) < GP_OK) {
+        why = resultText(err);
+        if (!cam->errors_.empty())
+            why += " (" + cam->errors_ + ")";
+        return nullptr;
+    }
+    return cam;
+}
+
+StillsCamera::~StillsCamera()
+{
+    if (camera_) {
+        gp_camera_exit(camera_, context_);
+        gp_camera_unref(camera_);
+    }
+    if (context_)
+        gp_context_unref(context_);
+}
+
+int StillsCamera::fail(int err, std::string& why)
+{
+    why = resultText(err);
+    if (!errors_.empty())
+        why += " (" + errors_ + ")";
+    if (isLostError(err))
+        lost_ = true;
+    return err;
+}
+
+int StillsCamera::preview(std::string& jpeg, std::string& why)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors_.clear();
+    CameraFile* file = nullptr;
+    int err = gp_file_new(&file);
+    if (err < GP_OK)
+        return fail(err, why);
+    err = gp_camera_capture_preview(camera_, file, context_);
+    const char* data = nullptr;
+    unsigned long size = 0;
+    if (err >= GP_OK)
+        err = gp_file_get_data_and_size(file, &data, &size);
+    if (err >= GP_OK)
+        jpeg.assign(data, size);
+    gp_file_free(file);
+    return err < GP_OK ? fail(err, why) : GP_OK;
+}
+
+int StillsCamera::download(const std::string& folder, const std::string& name, ShotFile& out)
+{
+    CameraFile* file = nullptr;
+    int err = gp_file_new(&file);
+    if (err < GP_OK)
+        return err;
+    err = gp_camera_file_get(camera_, folder.c_str(), name.c_str(), GP_FILE_TYPE_NORMAL, file,
+                             context_);
+    const char* data = nullptr;
+    unsigned long size = 0;
+    if (err >= GP_OK)
+        err = gp_file_get_data_and_size(file, &data, &size);
+    if (err >= GP_OK) {
+        out.name = name;
+        out.bytes.assign(data, size);
+        out.jpeg = isJpegBytes(out.bytes);
+    }
+    gp_file_free(file);
+    return err;
+}
+
+int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why)
+{
+    shooting_ = true;
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{shooting_};
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors_.clear();
+    files.clear();
+    CameraFilePath first = {};
+    int err = gp_camera_capture(camera_, GP_CAPTURE_IMAGE, &first, context_);
+    if (err < GP_OK)
+        return fail(err, why);
+    std::vector<CameraFilePath> made{first};
+
+    // A camera that makes RAW + JPEG names one file and announces the other.
+    auto hasJpegName = [&made] {
+        for (const CameraFilePath& p : made) {
+            const std::string n = lower(p.name);
+            if (n.size() > 4 && (n.compare(n.size() - 4, 4, ".jpg") == 0 ||
+                                 (n.size() > 5 && n.compare(n.size() - 5, 5, ".jpeg") == 0)))
+                return true;
+        }
+        return false;
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kFirstFileWaitMs);
+    for (;;) {
+        const bool jpegThere = hasJpegName();
+        CameraEventType type = GP_EVENT_UNKNOWN;
+        void* data = nullptr;
+        err = gp_camera_wait_for_event(camera_, jpegThere ? kMoreFilesWaitMs : 500, &type, &data,
+                                       context_);
+        if (err == GP_ERROR_NOT_SUPPORTED)
+            break;  // a camera without events names its one file
+        if (err < GP_OK)
+            return fail(err, why);
+        if (type == GP_EVENT_FILE_ADDED && data)
+            made.push_back(*static_cast<CameraFilePath*>(data));
+        std::free(data);
+        if (type == GP_EVENT_CAPTURE_COMPLETE && hasJpegName())
+            break;
+        if (type == GP_EVENT_TIMEOUT && (jpegThere || Clock::now() > deadline))
+            break;
+    }
+    for (const CameraFilePath& p : made) {
+        ShotFile file;
+        if ((err = download(p.folder, p.name, file)) < GP_OK)
+            return fail(err, why);
+        file.path = std::string(p.folder) + "/" + p.name;
+        files.push_back(std::move(file));
+    }
+    return GP_OK;
+}
+
+int StillsCamera::remove(const std::string& path, std::string& why)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors_.clear();
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int err = gp_camera_file_delete(camera_, folder.c_str(), name.c_str(), context_);
+    return err < GP_OK ? fail(err, why) : GP_OK;
+}
+
+bool StillsCamera::savesToCard()
+{
+    std::string target;
+    return value("capturetarget", target) && lower(target).find("card") != std::string::npos;
+}
+
+int StillsCamera::config(CameraWidget** tree, std::string& why)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors_.clear();
+    const int err = gp_camera_get_config(camera_, tree, context_);
+    return err < GP_OK ? fail(err, why) : GP_OK;
+}
+
+bool StillsCamera::value(const std::string& name, std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors_.clear();
+    WidgetTree w;
+    if (gp_camera_get_single_config(camera_, name.c_str(), &w.root, context_) < GP_OK)
+        return false;
+    return widgetText(w.root, text);
+}
+
+int StillsCamera::setValue(const std::string& name, const std::string& value, std::string& why)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors_.clear();
+    WidgetTree w;
+    int err = gp_camera_get_single_config(camera_, name.c_str(), &w.root, context_);
+    if (err < GP_OK)
+        return fail(err, why);
+    if ((err = setWidgetText(w.root, value)) < GP_OK)
+        return fail(err, why);
+    err = gp_camera_set_single_config(camera_, name.c_str(), w.root, context_);
+    return err < GP_OK ? fail(err, why) : GP_OK;
+}
+
+}  // namespace stills

@@ -1,0 +1,107 @@
+#!/bin/bash
+# zivo-capture with a camera that is unplugged and plugged back: the screen
+# of a second X server, grabbed with x11grab, which the test stops and
+# starts again. Unplugged: memory view, the retries fail quietly and the
+# window answers; plugged back, L brings the camera back at once, and the
+# next time the program brings it back by itself. The take goes on.
+. "$(dirname "$0")/lib.sh" "$1"
+
+start_xvfb
+CAMERA_PID=
+trap '[ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null; cleanup' EXIT
+
+# The "camera": a small X screen in one colour. The first start picks a
+# free display number; later starts reuse it.
+plug_camera() {
+    local colour=$1
+    if [ -z "${CAMERA_DISPLAY:-}" ]; then
+        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
+            >"$WORK/camera_xvfb.log" 2>&1 &
+        CAMERA_PID=$!
+        wait_for 60 test -s "$WORK/camera_display" || fail "the camera's X server did not start"
+        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
+    else
+        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp >"$WORK/camera_xvfb.log" 2>&1 &
+        CAMERA_PID=$!
+        wait_for 60 xdpyinfo_ok || fail "the camera's X server did not start again"
+    fi
+    convert -size 320x240 "xc:$colour" "$WORK/screen.png"
+    DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
+}
+xdpyinfo_ok() {
+    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
+}
+unplug_camera() {
+    kill "$CAMERA_PID"
+    wait "$CAMERA_PID" 2>/dev/null
+    CAMERA_PID=
+}
+view_shows() {
+    screenshot && near $(pixel $((MAIN_X + VIEW_DX + 200)) $((MAIN_Y + VIEW_DY + 150))) "$@"  # away from the pointer
+}
+backs() {
+    grep -c "^Camera back$" "$WORK/stderr"
+}
+losses() {
+    grep -c "^No camera picture: memory view$" "$WORK/stderr"
+}
+# count_is FUNCTION N, count_above FUNCTION N: for wait_for, which runs
+# its command again each time.
+count_is() {
+    [ "$("$1")" -eq "$2" ]
+}
+count_above() {
+    [ "$("$1")" -gt "$2" ]
+}
+
+plug_camera red
+start_capture --source "x11grab:$CAMERA_DISPLAY.0" "$WORK/take"
+wait_window ZIVO-CAPTURA
+MAIN_X=$WX; MAIN_Y=$WY
+point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+wait_for 60 view_shows 255 0 0 || fail "the camera's red screen is not shown"
+pass "x11grab camera shown"
+
+unplug_camera
+wait_for 10 count_is losses 1 || fail "the unplugged camera was not seen"
+wait_for 10 view_shows 0 0 0 || fail "no memory view (of the empty take)"
+# The retries (every 3 s) find nothing; the window answers meanwhile.
+for i in 1 2 3 4 5 6 7 8; do
+    answers_within 200 || fail "the window did not answer while retrying: $(cat "$WORK/pings")"
+    sleep 0.5
+done
+[ "$(backs)" -eq 0 ] || fail "a camera still unplugged counted as back"
+pass "unplugged: memory view; retries fail quietly, the window answers"
+
+# Just after a retry failed, so that L (not the next retry) brings it back.
+failed_opens() {
+    grep -c "^NO CAMERA FOUND$" "$WORK/stderr"
+}
+opens=$(failed_opens)
+wait_for 10 count_above failed_opens "$opens" || fail "no retry seen"
+plug_camera blue
+xdotool key l
+wait_for 5 count_is backs 1 || fail "L did not bring the camera back"
+wait_for 30 view_shows 0 0 255 || fail "the camera's blue screen is not shown after L"
+xdotool key space
+wait_for 30 grep -q "^take_00001.jpg 1$" "$WORK/take/take.txt" || fail "no capture after L"
+pass "plugged back: L brings it back, the take goes on"
+
+unplug_camera
+wait_for 10 count_is losses 2 || fail "the second unplugging was not seen"
+sleep 1
+plug_camera lime
+wait_for 15 count_is backs 2 || fail "the camera did not come back by itself"
+wait_for 30 view_shows 0 255 0 || fail "the live view did not come back by itself"
+xdotool key space
+wait_for 30 grep -q "^take_00002.jpg 1$" "$WORK/take/take.txt" || fail "no capture after coming back"
+pass "plugged back again: back by itself, live view and take go on"
+
+xdotool key ctrl+q
+wait_player_exit 30
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+expect_take_lines() {
+    [ "$(cat "$WORK/take/take.txt")" = "$(printf '%s\n' "$@")" ]
+}
+expect_take_lines "take_00001.jpg 1" "take_00002.jpg 1" ||
+    fail "take.txt: $(cat "$WORK/take/take.txt")"

@@ -1,0 +1,178 @@
+#!/bin/bash
+# zivo-capture with a stills camera (the test camera driver through the real
+# libgphoto2): its live view on screen, upright and moving; Space writes the
+# camera's own photograph byte for byte and removes it from the camera;
+# three presses during slow shots give three shots in order while the
+# window says it is shooting; a failed shot gives a message and adds
+# nothing; RAW + JPEG keeps both files, and the take resumes after kill -9;
+# the settings dialog sets the camera, remembers what it took for the next
+# start and says what it refused; a pulled cable is noticed within a second
+# and the camera comes back without a restart; a camera another program
+# holds is named as such.
+. "$(dirname "$0")/lib.sh" "$1"
+
+CAMERA="$WORK/camera"
+TAKE="$WORK/take"
+mkdir -p "$CAMERA"
+export CAMLIBS="$BUILD_DIR/tests/camlibs"
+[ -e "$CAMLIBS/zivo_test_camera.so" ] || fail "no test camera driver in $CAMLIBS"
+SOURCE="gphoto2:Zivo Test Camera@disk:$CAMERA"
+start_xvfb
+
+open_capture_window() {
+    wait_window ZIVO-CAPTURA
+    MAIN_X=$WX; MAIN_Y=$WY
+    VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
+    point_at $((VX + 360)) $((VY + 240))
+}
+# The 600x400 live view fills the 720x480 view (scaled by 1.2): red, green,
+# blue and white quadrants.
+shows_quadrants() {
+    screenshot || return 1
+    near $(pixel $((VX + 150)) $((VY + 120))) 255 0 0 &&
+        near $(pixel $((VX + 600)) $((VY + 120))) 0 255 0 &&
+        near $(pixel $((VX + 150)) $((VY + 400))) 0 0 255 &&
+        near $(pixel $((VX + 600)) $((VY + 400))) 255 255 255
+}
+band() {
+    screenshot && convert "$SHOT" -crop "700x1+$((VX + 10))+$((VY + 100))" +repage -depth 8 rgb:- |
+        md5sum
+}
+status_has_text() {
+    screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 590)) 500 18)" -lt 80 ]
+}
+lines_in_take() {
+    [ -e "$TAKE/take.txt" ] && [ "$(wc -l <"$TAKE/take.txt")" = "$1" ]
+}
+# same_as_camera TAKE_FILE CAMERA_FILE: byte for byte what the driver made.
+same_as_camera() {
+    cmp -s "$TAKE/$1" "$CAMERA/shots/$2" || fail "$1 is not the camera's $2"
+}
+
+start_capture --source "$SOURCE" "$TAKE"
+open_capture_window
+wait_for 60 shows_quadrants || fail "the live view is not on screen, upright"
+first=$(band)
+moved() {
+    [ "$(band)" != "$first" ]
+}
+wait_for 30 moved || fail "the live view does not move"
+pass "live view on screen, upright and moving"
+
+echo "slow 1500" >"$CAMERA/control"
+xdotool key space space space
+wait_for 10 status_has_text || fail "the status line does not say it is shooting"
+player_gone && fail "the program ended"
+wait_for 60 lines_in_take 3 || fail "three presses did not give three captures: $(cat "$TAKE/take.txt")"
+sleep 2  # a fourth would come now
+[ "$(cat "$TAKE/take.txt")" = "$(printf 'take_00001.jpg 1\ntake_00002.jpg 1\ntake_00003.jpg 1')" ] ||
+    fail "take.txt: $(cat "$TAKE/take.txt")"
+for n in 1 2 3; do
+    same_as_camera "take_0000$n.jpg" "IMG_000$n.JPG"
+done
+card_empty() {
+    [ ! -s "$CAMERA/card.txt" ]
+}
+wait_for 30 card_empty || fail "photographs left in the camera: $(cat "$CAMERA/card.txt")"
+pass "three slow shots: three captures in order, the camera's own bytes, removed from the camera"
+
+echo "fail" >"$CAMERA/control"
+cp "$TAKE/take.txt" "$WORK/take.before"
+xdotool key space
+wait_for 60 has_dialog || fail "no message for a failed shot"
+grep -q "The shot failed: .*No memory card" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
+cmp -s "$TAKE/take.txt" "$WORK/take.before" || fail "a failed shot changed take.txt"
+[ "$(ls "$TAKE")" = "$(printf 'take.txt\ntake_00001.jpg\ntake_00002.jpg\ntake_00003.jpg')" ] ||
+    fail "a failed shot left files: $(ls -a "$TAKE")"
+answer_dialog Return
+pass "a failed shot: a message, nothing added, take.txt as it was"
+
+echo "raw" >"$CAMERA/control"
+point_at $((VX + 360)) $((VY + 240))
+xdotool key plus space
+wait_for 60 lines_in_take 4 || fail "no RAW + JPEG capture"
+[ "$(tail -n1 "$TAKE/take.txt")" = "take_00004.jpg 2 take_00004.cr2" ] ||
+    fail "take.txt: $(cat "$TAKE/take.txt")"
+same_as_camera take_00004.jpg IMG_0004.JPG
+same_as_camera take_00004.cr2 IMG_0004.CR2
+"$BUILD_DIR/zivo-convert" "$TAKE" "$WORK/conv.jpg" >"$WORK/convert.out" 2>&1 ||
+    fail "zivo-convert: $(cat "$WORK/convert.out")"
+grep -q "Total Captures = 4" "$WORK/convert.out" && [ -e "$WORK/conv_00004.jpg" ] ||
+    fail "zivo-convert did not read the four captures: $(cat "$WORK/convert.out")"
+pass "RAW + JPEG: both files, the RAW listed after the duration; zivo-convert reads the take"
+
+kill_program
+: >"$CAMERA/control"
+start_capture --source "$SOURCE" "$TAKE"
+wait_for 60 grep -q "Total Captures = 4" "$WORK/stdout" || fail "the take did not resume"
+open_capture_window
+xdotool key BackSpace
+wait_for 30 lines_in_take 3 || fail "BackSpace did not take the photograph back"
+[ -e "$TAKE/removed/take_00004.jpg" ] && [ -e "$TAKE/removed/take_00004.cr2" ] ||
+    fail "removed/: $(ls "$TAKE/removed")"
+pass "resumed after kill -9; BackSpace moves the photograph and its RAW file into removed/"
+
+# C: the camera's own settings. The dialog opens over the window's top left;
+# ISO is its first row, under the heading.
+xdotool key c
+wait_window Ajustes
+point_at $((WX + 380)) $((WY + 47))
+pick_iso() {  # DOWNS: the menu opens on the current value
+    xdotool click 1
+    sleep 1
+    local i
+    for ((i = 0; i < $1; i++)); do xdotool key Down; done
+    xdotool key Return
+}
+pick_iso 4  # Auto -> 800
+wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "ISO 800 did not reach the camera"
+wait_for 30 grep -q 'name="iso" value="800"' "$WORK/zivo_conf.xml" || fail "ISO 800 not remembered"
+pick_iso 2  # 800 -> 6400, which the camera refuses
+wait_for 30 grep -q "The camera refused iso = 6400" "$WORK/stderr" || fail "no word of the refusal"
+grep -q "6400" "$CAMERA/settings.log" "$WORK/zivo_conf.xml" && fail "a refused value was kept"
+player_gone && fail "a refused value ended the program"
+xdotool key Escape
+wait_for 30 no_window Ajustes || fail "the settings dialog stayed open"
+pass "settings: a change reaches the camera and is remembered; a refused value is said"
+
+kill_program
+: >"$CAMERA/settings.log"
+start_capture --source "$SOURCE" "$TAKE"
+wait_for 60 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the remembered ISO was not applied again"
+pass "restarted: the remembered settings are applied again"
+
+# The cable pulled: within a second a message and the memory view, the take
+# intact; plugged back: live view again without a restart, and the
+# remembered settings applied again.
+open_capture_window
+wait_for 60 shows_quadrants || fail "no live view after the restart"
+status_says_lost() {
+    grep -q "^No camera picture: memory view$" "$WORK/stderr" && status_has_text
+}
+echo "vanish" >"$CAMERA/control"
+pulled=$(date +%s.%N)
+wait_for 30 status_says_lost || fail "the pulled cable was not noticed"
+seen=$(date +%s.%N)
+awk -v a="$pulled" -v b="$seen" 'BEGIN { exit !(b - a < 2.5) }' ||
+    fail "the pulled cable was noticed after $(awk -v a="$pulled" -v b="$seen" 'BEGIN { print b - a }') s"
+# The memory view shows the last photograph, which stands still.
+still_view() {
+    local before
+    before=$(band) && sleep 1 && [ "$(band)" = "$before" ]
+}
+wait_for 30 still_view || fail "no memory view"
+: >"$CAMERA/settings.log"
+: >"$CAMERA/control"
+wait_for 60 shows_quadrants || fail "the live view did not come back"
+wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the settings were not applied again"
+[ "$(wc -l <"$TAKE/take.txt")" = 3 ] || fail "take.txt: $(cat "$TAKE/take.txt")"
+pass "cable pulled: message and memory view; plugged back: live view and settings again"
+
+# Another program holds the camera: a message that says so.
+kill_program
+echo "claimed" >"$CAMERA/control"
+start_capture --source "$SOURCE" "$TAKE"
+wait_for 60 has_dialog || fail "no message when another program holds the camera"
+grep -q "another program holds the camera" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
+answer_dialog Return
+pass "another program holding the camera is named"
