@@ -1,17 +1,26 @@
 // The capture program's window under X, fed by a live source: camera
 // pictures drawn per second, and the time from a Space key event to the
-// capture's file on disk (with, apart, the time of writing it).
-// Usage: capture_live SOURCE SECONDS DIR  (needs DISPLAY)
+// capture's file on disk (with, apart, the time of writing it). The
+// processor time per picture drawn counts this program and, when
+// ZIVO_XVFB_PID names it, the X server that shows the window.
+// Usage: capture_live SOURCE SECONDS DIR [quick]  (needs DISPLAY; `quick`
+// leaves out the Space timings)
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
 #include "capture_app/zivo_capture_ui.h"
 
 #include <FL/Fl.H>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +37,35 @@ void run_for(double seconds)
     const double end = now() + seconds;
     while (now() < end)
         Fl::wait(0.01);
+}
+
+double own_cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// User + system time of another process, from /proc (0 when unknown).
+double process_cpu_seconds(const char* pid)
+{
+    if (pid == nullptr)
+        return 0;
+    std::ifstream in(std::string("/proc/") + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto paren = text.rfind(')');
+    if (paren == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(paren + 2));
+    std::string f;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14)
+            utime = std::atof(f.c_str());
+        if (i == 15)
+            stime = std::atof(f.c_str());
+    }
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double median(std::vector<double> v)
@@ -51,8 +89,8 @@ void press_space(Fl_Window* window)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: capture_live SOURCE SECONDS DIR\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: capture_live SOURCE SECONDS DIR [quick]\n");
         return 2;
     }
     setenv("ZIVO_VDIG_SOURCE", argv[1], 1);
@@ -71,11 +109,22 @@ int main(int argc, char** argv)
     Fl::add_idle(capture_idle, ui);
 
     run_for(1.0);  // settle
+    const char* server = std::getenv("ZIVO_XVFB_PID");
     const long drawn0 = ui->imgv->live_pictures;
+    const double cpu0 = own_cpu_seconds(), server0 = process_cpu_seconds(server);
     const double t0 = now();
     run_for(seconds);
-    const double rate = (ui->imgv->live_pictures - drawn0) / (now() - t0);
+    const long drawn = ui->imgv->live_pictures - drawn0;
+    const double rate = drawn / (now() - t0);
+    const double cpu = own_cpu_seconds() - cpu0;
+    const double server_cpu = process_cpu_seconds(server) - server0;
     std::printf("%dx%d: live pictures drawn per second: %.1f\n", video_w(), video_h(), rate);
+    if (drawn > 0)
+        std::printf("processor time per picture: %.1f ms (program %.1f ms, X server %.1f ms)\n",
+                    (cpu + server_cpu) * 1e3 / drawn, cpu * 1e3 / drawn,
+                    server_cpu * 1e3 / drawn);
+    if (argc == 5)
+        return 0;
 
     std::vector<double> to_file, writing;
     for (int i = 0; i < 20; ++i) {

@@ -7,11 +7,14 @@
 #include "capture_app/capture_options.h"
 #include "capture_app/take.h"
 #include "capture_app/zivo_capture_ui.h"
+#include "files/file_errors.h"
 #include "plugins/plugin_host.h"
+#include "window_look/window_look.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,8 +48,13 @@ int main(int argc, char** argv)
     // could otherwise list or number a picture this one is writing.
     std::error_code made;
     std::filesystem::create_directories(dir, made);
+    errno = made.value();
     if (!take_lock(dir) || !take_open(ui->take, dir)) {
-        fl_alert("Não foi possível abrir a pasta da tomada (veja o terminal):\n%s", dir.c_str());
+        const int err = errno;
+        look_portuguese_dialogs();
+        const std::string why = err == EWOULDBLOCK ? "ela está aberta em outro programa"
+                                                   : file_error_text(err);
+        fl_alert("Não foi possível abrir a pasta da tomada (%s):\n%s", why.c_str(), dir.c_str());
         return 1;
     }
     plugin_setup(ZIVO_DATA_DIR);

@@ -81,6 +81,8 @@ void ZivoCaptureUI::apply_remembered_settings()
     std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
     if (!camera)
         return;
+    if (!camera->liveView())
+        show_message("Esta câmera não manda imagem ao vivo: a vista mostra a última foto tirada.");
     const std::vector<StillsSetting> values =
         stills_settings_read(stills_settings_file(), camera->name().model);
     if (values.empty())

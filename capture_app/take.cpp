@@ -186,15 +186,19 @@ bool take_lock(const std::string& dir)
 {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
+        const int err = errno;
         report_errno("Cannot open", dir);
+        errno = err;
         return false;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
+        const int err = errno;
+        if (err == EWOULDBLOCK)
             std::fprintf(stderr, "The take %s is open in another program\n", dir.c_str());
         else
             report_errno("Cannot lock", dir);
         ::close(fd);
+        errno = err;
         return false;
     }
     return true;  // the descriptor stays open: the lock lasts as long as the process
@@ -217,6 +221,7 @@ bool take_open(Take& take, const std::string& dir)
     if (ec || !fs::is_directory(dir, ec)) {
         std::fprintf(stderr, "Cannot make the take's folder %s: %s\n", dir.c_str(),
                      ec ? ec.message().c_str() : "not a folder");
+        errno = ec ? ec.value() : ENOTDIR;
         return false;
     }
     remove_temporaries(dir);

@@ -50,7 +50,7 @@ bool take_open(Take& take, const std::string& dir);
 
 // Holds the take for this process until it ends, so that no second program
 // writes into it meanwhile. False, after a message, when another process
-// holds it.
+// holds it (errno EWOULDBLOCK then, else the reason).
 bool take_lock(const std::string& dir);
 
 // Renames without ever replacing `to`: 0, or the errno (EEXIST when `to`

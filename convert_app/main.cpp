@@ -1,7 +1,9 @@
 // zivo-convert [OPTIONS] INPUT OUTPUT: loads an animation as the player's
-// load or import command does and writes it as its export command does.
+// load or import command does and writes it as its export command does,
+// capture by capture: a reader thread decodes while the writer encodes, and
+// only the few captures between them are held, whatever the input's length.
+#include "convert_app/capture_queue.h"
 #include "files/temporary_files.h"
-#include "frames/imglist.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_output_check.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <getopt.h>
 #include <unistd.h>
@@ -67,10 +70,6 @@ struct Options {
     bool size_given = false;
     std::string input;
     std::string output;
-};
-
-struct ListDisposer {
-    void operator()(ImgList* list) const { imglist_dispose(list); }
 };
 
 int wrong_usage(const char* complaint, const char* value)
@@ -141,6 +140,39 @@ bool is_jpeg_list_name(const std::string& name)
     return ext == ".jpg" || ext == ".JPG";
 }
 
+// What the reader thread found: the totals and whether the input had a
+// format at all.
+struct Reading {
+    bool known_format = true;
+    bool directory = false;
+    const TakeList* take = nullptr;  // the input is this take, in take_dir
+    std::string take_dir;
+    int captures = 0;
+    int real_frames = 0;
+};
+
+// Reads the whole input into the queue, picture by picture, then closes it.
+void read_input(const Options& o, CaptureQueue& queue, Reading& reading)
+{
+    QueueSink sink(queue, o.width, o.height);
+    if (reading.take != nullptr)
+        import_take(sink, reading.take_dir, *reading.take, progress_line_pause);
+    else if (reading.directory)
+        import_jpeg_directory(sink, o.input, o.mode, progress_line_pause);
+    else
+        reading.known_format = read_animation_file(sink, o.input, o.mode, progress_line_pause);
+    reading.captures = sink.captures();
+    reading.real_frames = sink.real_frames();
+    if (reading.take == nullptr && !reading.directory && reading.known_format)
+        print_capture_totals(reading.captures, reading.real_frames);
+    progress_line_resume();
+    queue.close();
+}
+
+// Captures waiting between reading and writing: enough to keep both sides
+// busy, few enough that memory does not grow with the input.
+const std::size_t kQueuedCaptures = 3;
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,31 +209,52 @@ int main(int argc, char** argv)
         return kFailed;
     }
 
-    std::unique_ptr<ImgList, ListDisposer> list(imglist_alloc(o.width, o.height));
+    Reading reading;
+    if (is_take) {
+        reading.take = &take;
+        reading.take_dir = take_dir;
+    }
+    reading.directory = !is_take && fl_filename_isdir(o.input.c_str()) > 0;
+    if (!is_take && !reading.directory && !test_file(o.input.c_str(), "r")) {
+        std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", o.input.c_str());
+        return kFailed;
+    }
     set_video_load_mode(o.mode);
     if (isatty(STDERR_FILENO))
         progress_line_show();
 
-    if (is_take) {
-        import_take(list.get(), take_dir, take, progress_line_end);
-    } else if (fl_filename_isdir(o.input.c_str()) > 0) {
-        import_jpeg_directory(list.get(), o.input, o.mode, progress_line_end);
-    } else if (!test_file(o.input.c_str(), "r")) {
-        std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", o.input.c_str());
-        return kFailed;
-    } else {
-        if (!read_animation_file(list.get(), o.input, o.mode, progress_line_end)) {
-            std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n", o.input.c_str());
-            return kFailed;
+    // Reading runs beside writing: a capture is written while the next ones
+    // are decoded, and none is held longer than that.
+    CaptureQueue queue(kQueuedCaptures);
+    std::thread reader([&] { read_input(o, queue, reading); });
+
+    AnimationWriter writer;
+    bool opened = false, written = true;
+    QueuedCapture capture;
+    while (queue.pop(capture)) {
+        // Opened with the first capture, so that an input with none leaves
+        // no file behind.
+        if (!opened) {
+            opened = writer.open(o.output, o.width, o.height);
+            written = opened;
         }
-        imglist_rew(list.get());
-        print_capture_totals(list.get());
+        if (written)
+            written = writer.write(*capture.frame, capture.duration);
+        capture.frame.reset();
+        if (!written)
+            queue.abandon();  // the reader stops at its next capture
     }
-    if (imglist_getTotalFrames(list.get()) == 0) {
+    reader.join();
+
+    if (!reading.known_format) {
+        std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n", o.input.c_str());
+        return kFailed;
+    }
+    if (reading.captures == 0) {
         std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n", o.input.c_str());
         return kFailed;
     }
-    const bool written = write_animation_file(list.get(), o.output);
+    written = written && writer.finish();
     progress_line_end();
     if (!written) {
         std::fprintf(stderr, "zivo-convert: could not write '%s'\n", o.output.c_str());

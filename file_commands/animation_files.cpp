@@ -1,12 +1,16 @@
 #include "file_commands/animation_files.h"
 
+#include "media/capture_sink.h"
 #include "media/jpeg_file.h"
+#include "media/jpeg_list.h"
 #include "media/take_import.h"
 #include "media/video_encoder.h"
+#include "media/video_file_writer.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -35,17 +39,30 @@ std::string file_extension(const std::string& name)
 bool read_animation_file(ImgList* list, const std::string& name, int load_mode,
                          AfterReading after_reading)
 {
+    ListSink sink(list);
+    return read_animation_file(sink, name, load_mode, after_reading);
+}
+
+bool is_animation_file_name(const std::string& name)
+{
+    return is_one_of(file_extension(name),
+                     {".avi", ".AVI", ".ras", ".RAS", ".jpg", ".JPG", ".mpg", ".MPG", ".mp4"});
+}
+
+bool read_animation_file(CaptureSink& sink, const std::string& name, int load_mode,
+                         AfterReading after_reading)
+{
     const std::string ext = file_extension(name);
     if (is_one_of(ext, {".avi", ".AVI"})) {
         say("Loading AVI...");
-        VideoEncoder().avi_read(list, name.c_str(), load_mode);
+        set_video_load_mode(load_mode);
+        VideoEncoder().avffmpeg_read(sink, name.c_str());
     } else if (is_one_of(ext, {".ras", ".RAS", ".jpg", ".JPG"})) {
         say("Loading image...");
-        std::string path = name;  // the reader takes a mutable name
-        insert_frame_from_imagefile(list, &path[0]);
+        insert_frame_from_imagefile(sink, name.c_str());
     } else if (is_one_of(ext, {".mpg", ".MPG", ".mp4"})) {
         say("Loading MPG...");
-        VideoEncoder().mpg_read(list, name.c_str());
+        VideoEncoder().avffmpeg_read(sink, name.c_str());
     } else {
         say("Formato de arquivo inválido\n\n");
         return false;
@@ -63,16 +80,29 @@ void print_capture_totals(ImgList* list)
     std::fflush(stdout);
 }
 
+void print_capture_totals(int captures, int real_frames)
+{
+    std::printf("Total Captures = %d\tTotal Frames = %d\n", captures, real_frames);
+    std::fflush(stdout);
+}
+
 void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode,
                            AfterReading after_reading)
 {
+    ListSink sink(list);
+    import_jpeg_directory(sink, dir, load_mode, after_reading);
+    imglist_rew(list);
+}
+
+void import_jpeg_directory(CaptureSink& sink, const std::string& dir, int load_mode,
+                           AfterReading after_reading)
+{
     say("Importing JPG files...\n");
-    VideoEncoder().jpg_read(list, dir.c_str(), load_mode);
+    VideoEncoder().jpg_read(sink, dir.c_str(), load_mode);
     if (after_reading != nullptr)
         after_reading();
-    std::printf("Total = %d\n", imglist_getTotalRealFrames(list));
+    std::printf("Total = %d\n", sink.real_frames());
     say("  OK.\n");
-    imglist_rew(list);
 }
 
 bool names_take(const std::string& name, std::string& dir)
@@ -118,6 +148,18 @@ TakeImport import_take(ImgList* list, const std::string& dir, const TakeList& ta
     return result;
 }
 
+TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading)
+{
+    say("Loading take...");
+    const TakeImport result = take_import(sink, dir, take);
+    if (after_reading != nullptr)
+        after_reading();
+    say("  OK.\n");
+    print_capture_totals(result.captures, sink.real_frames());
+    return result;
+}
+
 bool is_export_extension(const std::string& ext)
 {
     return is_one_of(ext, {".avi", ".AVI", ".jpg", ".JPG", ".mpg", ".MPG"});
@@ -134,4 +176,49 @@ bool write_animation_file(ImgList* list, const std::string& name)
     if (is_one_of(ext, {".avi", ".AVI"}))
         return VideoEncoder().avi_write(&path[0], list, 0, 10000, 10000, false, false, 0, 0);
     return VideoEncoder().mpg_write(list, path.c_str(), 0, 0);
+}
+
+struct AnimationWriter::Target {
+    std::unique_ptr<JpegListWriter> jpegs;
+    VideoFileWriter video;
+};
+
+AnimationWriter::AnimationWriter() = default;
+AnimationWriter::~AnimationWriter() = default;
+
+bool AnimationWriter::open(const std::string& name, int width, int height)
+{
+    target_ = std::make_unique<Target>();
+    const std::string ext = file_extension(name);
+    if (is_one_of(ext, {".jpg", ".JPG"})) {
+        const std::string base = name.substr(0, name.size() - ext.size());
+        target_->jpegs = std::make_unique<JpegListWriter>(base.c_str(), 75);
+        return true;
+    }
+    if (!target_->video.open(name.c_str(), width, height)) {
+        target_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool AnimationWriter::write(const zivo::Frame& frame, int duration)
+{
+    if (!target_)
+        return false;
+    const bool ok = target_->jpegs
+                        ? target_->jpegs->write(frame)
+                        : target_->video.write(frame.GetData(), frame.GetWidth(),
+                                               frame.GetHeight(), duration);
+    if (!ok)
+        target_.reset();
+    return ok;
+}
+
+bool AnimationWriter::finish()
+{
+    if (!target_)
+        return false;
+    std::unique_ptr<Target> target = std::move(target_);
+    return target->jpegs || target->video.finish();
 }

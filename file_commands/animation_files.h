@@ -8,7 +8,10 @@
 #include "media/take_import.h"
 #include "take/take_list.h"
 
+#include <memory>
 #include <string>
+
+class CaptureSink;
 
 // The text from the last "." to the end, or "" when there is no ".".
 std::string file_extension(const std::string& name);
@@ -22,11 +25,21 @@ using AfterReading = void (*)();
 // reader takes the extension.
 bool read_animation_file(ImgList* list, const std::string& name, int load_mode,
                          AfterReading after_reading = nullptr);
+// The same into any sink (on any one thread at a time: the load mode is
+// the process's).
+bool read_animation_file(CaptureSink& sink, const std::string& name, int load_mode,
+                         AfterReading after_reading = nullptr);
+// True when read_animation_file has a reader for the name's extension.
+bool is_animation_file_name(const std::string& name);
 // "Total Captures = %d\tTotal Frames = %d\n".
 void print_capture_totals(ImgList* list);
+void print_capture_totals(int captures, int real_frames);
 
 // Imports a directory of JPEG pictures with its console texts and rewinds.
 void import_jpeg_directory(ImgList* list, const std::string& dir, int load_mode,
+                           AfterReading after_reading = nullptr);
+// The same into any sink (nothing to rewind).
+void import_jpeg_directory(CaptureSink& sink, const std::string& dir, int load_mode,
                            AfterReading after_reading = nullptr);
 
 // The folder of the take `name` names: a folder holding take.txt, or a
@@ -43,6 +56,9 @@ bool open_take(const std::string& dir, TakeList& take, int& width, int& height);
 // memory ran short shows in the result.
 TakeImport import_take(ImgList* list, const std::string& dir, const TakeList& take,
                        AfterReading after_reading = nullptr);
+// The same into any sink (nothing to rewind).
+TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList& take,
+                       AfterReading after_reading = nullptr);
 
 // True for the extensions the export command accepts (.avi .jpg .mpg, in
 // lower or upper case).
@@ -51,5 +67,27 @@ bool is_export_extension(const std::string& ext);
 // Writes `list` as a numbered JPEG list, an AVI or (any other name) an MPEG
 // file. False when the video writer could not write.
 bool write_animation_file(ImgList* list, const std::string& name);
+
+// The same writers capture by capture, for a program that never holds the
+// whole animation: the same files, byte for byte.
+class AnimationWriter {
+public:
+    AnimationWriter();
+    ~AnimationWriter();
+    AnimationWriter(const AnimationWriter&) = delete;
+    AnimationWriter& operator=(const AnimationWriter&) = delete;
+
+    // A video at width x height, or a numbered JPEG list. False when the
+    // video cannot be written (reported).
+    bool open(const std::string& name, int width, int height);
+    // One capture; false when it could not be written (the writer is done).
+    bool write(const zivo::Frame& frame, int duration);
+    // Completes the file; false when it could not be completed.
+    bool finish();
+
+private:
+    struct Target;
+    std::unique_ptr<Target> target_;
+};
 
 #endif

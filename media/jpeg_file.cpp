@@ -1,5 +1,7 @@
 #include "media/jpeg_file.h"
 
+#include "media/capture_sink.h"
+
 #include "frames/memory.h"
 #include "files/file_replacement.h"
 #include "media/jpeg_error.h"
@@ -346,4 +348,21 @@ void insert_frame_from_imagefile(ImgList* list, char* path)
         return;
     }
     setMessage("Invalid frame file format.");
+}
+
+void insert_frame_from_imagefile(CaptureSink& sink, const char* path)
+{
+    if (path == nullptr)
+        return;
+    const char* dot = std::strrchr(path, '.');
+    if (dot == nullptr || (std::strcmp(dot, ".jpg") != 0 && std::strcmp(dot, ".JPG") != 0)) {
+        setMessage("Invalid frame file format.");
+        return;
+    }
+    zivo::Frame* frame = new zivo::Frame(sink.width(), sink.height());
+    if (!read_JPEG_into(path, frame->GetData(), sink.width(), sink.height())) {
+        delete frame;
+        return;
+    }
+    sink.put(frame, 3, 1);
 }

@@ -30,5 +30,8 @@ bool write_JPEG_file(char* data, int width, int height, const char* path, int qu
 
 void insert_frame_from_jpgfile(ImgList* list, char* path);
 void insert_frame_from_imagefile(ImgList* list, char* path);
+// The same into any sink.
+class CaptureSink;
+void insert_frame_from_imagefile(CaptureSink& sink, const char* path);
 
 #endif

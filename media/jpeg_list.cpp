@@ -2,6 +2,7 @@
 #include "media/jpeg_list.h"
 
 #include "frames/image.h"
+#include "media/capture_sink.h"
 #include "media/jpeg_file.h"
 #include "media/media_progress.h"
 #include "media/video_encoder.h"
@@ -42,6 +43,12 @@ std::FILE* open_regular_file(const std::string& path)
     return file;
 }
 
+bool is_jpeg_entry(const char* name)
+{
+    const char* ext = fl_filename_ext(name);
+    return std::strcmp(ext, ".JPG") == 0 || std::strcmp(ext, ".jpg") == 0;
+}
+
 }  // namespace
 
 std::string jpeg_list_file_name(const char* base, int number)
@@ -53,7 +60,13 @@ std::string jpeg_list_file_name(const char* base, int number)
     return name;
 }
 
-int VideoEncoder::jpg_read(ImgList* list, const char* dir, int /*mode*/)
+int VideoEncoder::jpg_read(ImgList* list, const char* dir, int mode)
+{
+    ListSink sink(list);
+    return jpg_read(sink, dir, mode);
+}
+
+int VideoEncoder::jpg_read(CaptureSink& sink, const char* dir, int /*mode*/)
 {
     if (fl_filename_isdir(dir) <= 0) {
         std::printf("Error: jpg_read not reading a directory.\n");
@@ -66,47 +79,80 @@ int VideoEncoder::jpg_read(ImgList* list, const char* dir, int /*mode*/)
     if (prefix.empty() || prefix.back() != '/')
         prefix += '/';
 
+    long pictures = 0;
+    for (int i = 0; i < count; ++i)
+        pictures += is_jpeg_entry(entries[i]->d_name) ? 1 : 0;
+    media_progress_expect(pictures);
+
+    const int width = sink.width(), height = sink.height();
+    int kept = 0;
     for (int i = 0; i < count; ++i) {
         const char* name = entries[i]->d_name;
-        const char* ext = fl_filename_ext(name);
-        if (std::strcmp(ext, ".JPG") != 0 && std::strcmp(ext, ".jpg") != 0)
+        if (!is_jpeg_entry(name))
             continue;
+        // A directory can hold more pictures than memory: the import stops
+        // with what it has, which stays usable.
+        if (!sink.room_for_picture()) {
+            std::fprintf(stderr,
+                         "JPEG import stopped: not enough memory for more captures (%d captures "
+                         "kept)\n",
+                         kept);
+            break;
+        }
         const std::string path = prefix + name;
         std::FILE* file = open_regular_file(path);
         if (file == nullptr)
             continue;  // already reported; the rest of the directory still loads
-        zivo::Frame* frame = new zivo::Frame(list->width, list->height);
-        const bool read =
-            read_JPEG_stream(file, path.c_str(), frame->GetData(), list->width, list->height);
+        zivo::Frame* frame = new zivo::Frame(width, height);
+        const bool read = read_JPEG_stream(file, path.c_str(), frame->GetData(), width, height);
         std::fclose(file);
         if (!read) {
             delete frame;
             continue;
         }
-        imglist_insert(list, imgnode_alloc(frame, 3, 1));
         media_progress_picture_read();
+        const bool wanted = sink.put(frame, 3, 1);
+        kept += 1;
         media_progress_capture_kept();
+        if (!wanted)
+            break;
     }
     if (count > 0)
         fl_filename_free_list(&entries, count);
     return 1;
 }
 
+JpegListWriter::JpegListWriter(const char* base, int quality) : base_(base), quality_(quality) {}
+
+JpegListWriter::~JpegListWriter()
+{
+    if (scratch_ != nullptr)
+        img_free(scratch_);
+}
+
+bool JpegListWriter::write(const zivo::Frame& frame)
+{
+    const int w = frame.GetWidth(), h = frame.GetHeight();
+    if (scratch_ == nullptr || scratch_->width != w || scratch_->height != h) {
+        if (scratch_ != nullptr)
+            img_free(scratch_);
+        scratch_ = img_create(w, h);
+    }
+    const std::string name = jpeg_list_file_name(base_.c_str(), number_++);
+    frame.ExtractRGB(scratch_->data);
+    if (!write_JPEG_file(reinterpret_cast<char*>(scratch_->data), w, h, name.c_str(), quality_))
+        return false;
+    media_progress_picture_written();
+    return true;
+}
+
 int VideoEncoder::jpg_write(ImgList* list, const char* base, int quality)
 {
-    Image* scratch = img_create(list->width, list->height);
-    int number = 1;
-    bool ok = true;
-    for (ImgNode* node = list->first; ok && node != nullptr; node = node->next, ++number) {
-        const std::string name = jpeg_list_file_name(base, number);
-        node->frame->ExtractRGB(scratch->data);
-        // A file that cannot be written ends the export: the next ones would
-        // fail the same way (a full disk, a missing directory).
-        ok = write_JPEG_file(reinterpret_cast<char*>(scratch->data), list->width, list->height,
-                             name.c_str(), quality);
-        if (ok)
-            media_progress_picture_written();
-    }
-    img_free(scratch);
-    return ok ? 1 : 0;
+    JpegListWriter writer(base, quality);
+    // A file that cannot be written ends the export: the next ones would
+    // fail the same way (a full disk, a missing directory).
+    for (ImgNode* node = list->first; node != nullptr; node = node->next)
+        if (!writer.write(*node->frame))
+            return 0;
+    return 1;
 }

@@ -1,14 +1,19 @@
 #include "media/media_progress.h"
 
+#include <atomic>
+
 namespace {
 
-MediaProgress counts;
-MediaProgressListener listener = nullptr;
+std::atomic<long> read_count{0};
+std::atomic<long> kept_count{0};
+std::atomic<long> written_count{0};
+std::atomic<long> expected_count{0};
+std::atomic<MediaProgressListener> listener{nullptr};
 
 void tell()
 {
-    if (listener != nullptr)
-        listener(counts);
+    if (MediaProgressListener l = listener.load())
+        l(media_progress());
 }
 
 }  // namespace
@@ -18,25 +23,35 @@ void media_progress_listen(MediaProgressListener l)
     listener = l;
 }
 
-const MediaProgress& media_progress()
+MediaProgress media_progress()
 {
-    return counts;
+    MediaProgress p;
+    p.pictures_read = read_count;
+    p.captures_kept = kept_count;
+    p.pictures_written = written_count;
+    p.pictures_expected = expected_count;
+    return p;
+}
+
+void media_progress_expect(long pictures)
+{
+    expected_count = pictures > 0 ? pictures : 0;
 }
 
 void media_progress_picture_read()
 {
-    counts.pictures_read++;
+    read_count++;
     tell();
 }
 
 void media_progress_capture_kept()
 {
-    counts.captures_kept++;
+    kept_count++;
     tell();
 }
 
 void media_progress_picture_written()
 {
-    counts.pictures_written++;
+    written_count++;
     tell();
 }

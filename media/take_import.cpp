@@ -1,6 +1,6 @@
 #include "media/take_import.h"
 
-#include "frames/memory.h"
+#include "media/capture_sink.h"
 #include "media/jpeg_file.h"
 #include "media/media_progress.h"
 
@@ -17,10 +17,18 @@ bool take_picture_size(const std::string& dir, const TakeList& take, int& width,
 
 TakeImport take_import(ImgList* list, const std::string& dir, const TakeList& take)
 {
+    ListSink sink(list);
+    return take_import(sink, dir, take);
+}
+
+TakeImport take_import(CaptureSink& sink, const std::string& dir, const TakeList& take)
+{
     TakeImport result;
-    const long long bytes = 3LL * list->width * list->height;
+    const int width = sink.width(), height = sink.height();
+    const size_t bytes = size_t(3) * width * height;
+    media_progress_expect(static_cast<long>(take.shots.size()));
     for (const TakeShot& shot : take.shots) {
-        if (!memory_allows(bytes)) {
+        if (!sink.room_for_picture()) {
             result.full = true;
             std::fprintf(stderr,
                          "Take import stopped: not enough memory for more captures (%d of %zu kept)\n",
@@ -28,16 +36,18 @@ TakeImport take_import(ImgList* list, const std::string& dir, const TakeList& ta
             break;
         }
         const std::string path = dir + "/" + shot.file;
-        auto* frame = new zivo::Frame(list->width, list->height);
-        if (!read_JPEG_into(path.c_str(), frame->GetData(), list->width, list->height)) {
+        auto* frame = new zivo::Frame(width, height);
+        if (!read_JPEG_into(path.c_str(), frame->GetData(), width, height)) {
             std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());
-            std::memset(frame->GetData(), 0, static_cast<size_t>(bytes));
+            std::memset(frame->GetData(), 0, bytes);
             ++result.black;
         }
-        imglist_insert(list, imgnode_alloc(frame, 3, shot.duration));
-        ++result.captures;
         media_progress_picture_read();
+        const bool wanted = sink.put(frame, 3, shot.duration);
+        ++result.captures;
         media_progress_capture_kept();
+        if (!wanted)
+            break;
     }
     return result;
 }

@@ -23,5 +23,8 @@ struct TakeImport {
 // that cannot be read is reported and comes in black, so that the timing
 // stays the take's. Stops, reported, when memory runs short.
 TakeImport take_import(ImgList* list, const std::string& dir, const TakeList& take);
+// The same into any sink, one picture at a time.
+class CaptureSink;
+TakeImport take_import(CaptureSink& sink, const std::string& dir, const TakeList& take);
 
 #endif

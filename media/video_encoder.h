@@ -7,17 +7,23 @@
 
 #include <cstdint>
 
+class CaptureSink;
+
 class VideoEncoder {
 public:
     // Numbered JPEG lists. jpg_write gives 1, or 0 when a file could not be
     // written (the export stops there).
     int jpg_read(ImgList* list, const char* dir, int mode);
+    // The same into any sink, one picture at a time.
+    int jpg_read(CaptureSink& sink, const char* dir, int mode);
     int jpg_write(ImgList* list, const char* base, int quality);
 
     // Video import.
     bool avi_read(ImgList* list, const char* path, int load_mode);
     bool mpg_read(ImgList* list, const char* path);
     bool avffmpeg_read(ImgList* list, const char* path);
+    // The same into any sink: only the capture of the current run is held.
+    bool avffmpeg_read(CaptureSink& sink, const char* path);
     bool verify_frame_duplication(unsigned char* a, unsigned char* b, int mode, int width,
                                   int height, int key);
     bool verify_image_duplication(unsigned char* a, unsigned char* b, int width, int height);

@@ -7,12 +7,15 @@
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_export_stream.h"
+#include "media/video_file_writer.h"
 #include "media/video_output_check.h"
 #include "hooks/host_hooks.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -44,29 +47,26 @@ bool target_writable(const char* path)
     return stat(path, &st) != 0 || test_file(path, "a+");
 }
 
-bool write_captures(Output& out, ImgList* list)
-{
-    int index = 0;
-    for (ImgNode* node = list->first; node != nullptr; node = node->next) {
-        // The copies after the first are the same picture: converted once.
-        for (int i = 0; i < node->duration; i++) {
-            const bool ok = i == 0 ? write_video_frame(out.oc, out.video, ++index,
-                                                       node->frame->GetData(), 1, list->width,
-                                                       list->height)
-                                   : repeat_video_frame(out.oc, out.video, ++index);
-            if (!ok)
-                return false;
-            media_progress_picture_written();
-        }
-    }
-    return flush_video(out.oc, out.video);
-}
-
 }  // namespace
 
-bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, int height)
+struct VideoFileWriter::State {
+    explicit State(const char* target) : path(target), file(target) {}
+    std::string path;
+    // The new file is written beside the target and replaces it only when
+    // complete: a failure part way leaves an existing file as it was.
+    FileReplacement file;
+    bool own_file = true;
+    Output out;
+    int index = 0;  // real frames written
+};
+
+VideoFileWriter::VideoFileWriter() = default;
+VideoFileWriter::~VideoFileWriter() = default;
+
+bool VideoFileWriter::open(const char* path, int width, int height)
 {
-    if (list == nullptr || path == nullptr)
+    s_.reset();
+    if (path == nullptr)
         return false;
     // The container comes first: a name whose container holds no pictures
     // is refused before the file test can create anything.
@@ -76,11 +76,9 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
         ui_message(kCannotWrite);
         return false;
     }
-    // The new file is written beside the target and replaces it only when
-    // complete: a failure part way leaves an existing file as it was.
-    FileReplacement file(path);
-    const bool own_file = fmt == nullptr || !(fmt->flags & AVFMT_NOFILE);
-    if (!target_writable(path) || (own_file && !file.open())) {
+    auto s = std::make_unique<State>(path);
+    s->own_file = fmt == nullptr || !(fmt->flags & AVFMT_NOFILE);
+    if (!target_writable(path) || (s->own_file && !s->file.open())) {
         ui_message(kCannotWrite);
         return false;
     }
@@ -91,15 +89,11 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
         return false;
     }
 
-    Output out;
+    Output& out = s->out;
     int err = avformat_alloc_output_context2(&out.oc, fmt, nullptr, path);
     if (err < 0 || out.oc == nullptr) {
         ffmpeg::report("video write: Memory error\n", err);
         return false;
-    }
-    if (width <= 0 || height <= 0) {
-        width = list->width;
-        height = list->height;
     }
     out.video = add_video_stream(out.oc, fmt->video_codec, width, height);
     if (out.video == nullptr)
@@ -109,9 +103,9 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
     // After the encoder is open, so that the stream shows its real settings.
     av_dump_format(out.oc, 0, path, 1);
 
-    if (own_file) {
+    if (s->own_file) {
         // "file:" keeps a ':' in the name from reading as a protocol.
-        err = avio_open(&out.oc->pb, ("file:" + file.path()).c_str(), AVIO_FLAG_WRITE);
+        err = avio_open(&out.oc->pb, ("file:" + s->file.path()).c_str(), AVIO_FLAG_WRITE);
         if (err < 0) {
             std::fprintf(stderr, "Could not open '%s'\n", path);
             ffmpeg::report("", err);
@@ -123,23 +117,71 @@ bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, in
         ffmpeg::report("Invalid output format parameters\n", err);
         return false;
     }
-    if (!write_captures(out, list))
+    s_ = std::move(s);
+    return true;
+}
+
+bool VideoFileWriter::write(const unsigned char* rgb, int sw, int sh, int duration)
+{
+    if (!s_)
         return false;
-    err = av_write_trailer(out.oc);
-    if (err == 0 && own_file)
+    Output& out = s_->out;
+    // The copies after the first are the same picture: converted once.
+    for (int i = 0; i < duration; i++) {
+        const bool ok =
+            i == 0 ? write_video_frame(out.oc, out.video, ++s_->index,
+                                       const_cast<unsigned char*>(rgb), 1, sw, sh)
+                   : repeat_video_frame(out.oc, out.video, ++s_->index);
+        if (!ok) {
+            s_.reset();
+            return false;
+        }
+        media_progress_picture_written();
+    }
+    return true;
+}
+
+bool VideoFileWriter::finish()
+{
+    if (!s_)
+        return false;
+    std::unique_ptr<State> s = std::move(s_);
+    Output& out = s->out;
+    if (!flush_video(out.oc, out.video))
+        return false;
+    int err = av_write_trailer(out.oc);
+    if (err == 0 && s->own_file)
         err = out.oc->pb->error;
     if (err < 0) {
         ffmpeg::report("Error while writing video frame\n", err);
         return false;
     }
-    if (own_file) {
+    if (s->own_file) {
         avio_closep(&out.oc->pb);
-        if (!file.commit()) {
-            std::fprintf(stderr, "Could not write '%s': %s\n", path, std::strerror(errno));
+        if (!s->file.commit()) {
+            std::fprintf(stderr, "Could not write '%s': %s\n", s->path.c_str(),
+                         std::strerror(errno));
             return false;
         }
     }
     return true;
+}
+
+bool VideoEncoder::avffmpeg_write(ImgList* list, const char* path, int width, int height)
+{
+    if (list == nullptr || path == nullptr)
+        return false;
+    if (width <= 0 || height <= 0) {
+        width = list->width;
+        height = list->height;
+    }
+    VideoFileWriter writer;
+    if (!writer.open(path, width, height))
+        return false;
+    for (ImgNode* node = list->first; node != nullptr; node = node->next)
+        if (!writer.write(node->frame->GetData(), list->width, list->height, node->duration))
+            return false;
+    return writer.finish();
 }
 
 bool VideoEncoder::mpg_write(ImgList* list, const char* path, int width, int height)

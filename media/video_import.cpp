@@ -1,6 +1,6 @@
 // Video import: decodes the first video stream of a file and rebuilds the
 // captures of a stop-motion animation from runs of pictures.
-#include "frames/memory.h"
+#include "media/capture_sink.h"
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
 #include "media/media_progress.h"
@@ -23,11 +23,15 @@ std::unique_ptr<zivo::Frame> new_frame(int width, int height)
     return std::make_unique<zivo::Frame>(width, height);
 }
 
-// One import: the decoder, the scaler to the list's size and the capture
-// being built. Every member releases itself, so a return anywhere is clean.
+// One import: the decoder, the scaler to the target's size and the capture
+// being built, which is handed on once its run has ended: only the current
+// run is held. Every member releases itself, so a return anywhere is clean.
 class Importer {
 public:
-    Importer(VideoEncoder& enc, ImgList* list) : enc_(enc), list_(list) {}
+    Importer(VideoEncoder& enc, CaptureSink& sink)
+        : enc_(enc), sink_(sink), width_(sink.width()), height_(sink.height())
+    {
+    }
     void run(const char* path);
 
 private:
@@ -39,8 +43,11 @@ private:
     void flush_pending();
     bool room_for_capture();
 
+    void expect_pictures();
+
     VideoEncoder& enc_;
-    ImgList* list_;
+    CaptureSink& sink_;
+    const int width_, height_;
     int mode_ = _zivo_load_mode;
     ffmpeg::Input input_;
     ffmpeg::CodecContext dec_;
@@ -51,8 +58,8 @@ private:
     std::unique_ptr<zivo::Frame> pending_;  // first picture of the current run
     int run_ = 0;
     std::unique_ptr<zivo::Frame> scratch_;  // comparison picture, mode 2
-    int kept_ = 0;       // captures inserted
-    bool full_ = false;  // memory ran short: the import stopped
+    int kept_ = 0;       // captures handed on
+    bool full_ = false;  // memory ran short or nobody wants more: stopped
 };
 
 bool Importer::open(const char* path)
@@ -109,16 +116,16 @@ bool Importer::open(const char* path)
     return picture_ && rgb_;
 }
 
-// Packed RGB at the list's size, straight into `rgb` (rows of width*3 bytes).
+// Packed RGB at the target's size, straight into `rgb` (rows of width*3 bytes).
 bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
 {
     if (!scaler_.setup(picture->width, picture->height,
-                       static_cast<AVPixelFormat>(picture->format), list_->width, list_->height,
+                       static_cast<AVPixelFormat>(picture->format), width_, height_,
                        AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR)) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }
-    if (!ffmpeg::wrap_rgb(rgb_.get(), rgb, list_->width, list_->height))
+    if (!ffmpeg::wrap_rgb(rgb_.get(), rgb, width_, height_))
         return false;
     const bool ok = scaler_.scale(picture, rgb_.get());
     av_frame_unref(rgb_.get());
@@ -128,10 +135,12 @@ bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
 void Importer::flush_pending()
 {
     if (pending_) {
-        imglist_insert(list_, imgnode_alloc(pending_.release(), kFrameTime, run_));
+        const bool wanted = sink_.put(pending_.release(), kFrameTime, run_);
         run_ = 0;
         kept_ += 1;
         media_progress_capture_kept();
+        if (!wanted)
+            full_ = true;
     }
 }
 
@@ -140,8 +149,9 @@ void Importer::flush_pending()
 // Otherwise the import stops with what it has, which stays usable.
 bool Importer::room_for_capture()
 {
-    const long long bytes = 3LL * list_->width * list_->height;
-    if (memory_allows(bytes))
+    if (full_)
+        return false;
+    if (sink_.room_for_picture())
         return true;
     flush_pending();
     full_ = true;
@@ -158,7 +168,7 @@ void Importer::take(const AVFrame* picture)
     if (full_)
         return;
     media_progress_picture_read();
-    const int w = list_->width, h = list_->height;
+    const int w = width_, h = height_;
     unsigned char* kept = pending_ ? pending_->GetData() : nullptr;
     unsigned char* fresh = nullptr;
     if (mode_ == 2 && kept != nullptr) {
@@ -179,6 +189,8 @@ void Importer::take(const AVFrame* picture)
     if (fresh == nullptr && !room_for_capture())
         return;
     flush_pending();
+    if (full_)
+        return;
     if (fresh != nullptr) {
         pending_ = std::move(scratch_);
     } else {
@@ -228,11 +240,23 @@ bool Importer::receive()
     }
 }
 
+// The stream's length, where the container tells it, for a progress line.
+void Importer::expect_pictures()
+{
+    const AVStream* st = input_->streams[stream_];
+    long pictures = st->nb_frames > 0 ? static_cast<long>(st->nb_frames) : 0;
+    if (pictures == 0 && st->duration > 0 && st->avg_frame_rate.num > 0)
+        pictures = static_cast<long>(av_q2d(st->time_base) * st->duration *
+                                     av_q2d(st->avg_frame_rate) + 0.5);
+    media_progress_expect(pictures);
+}
+
 void Importer::run(const char* path)
 {
-    if (list_->width <= 0 || list_->height <= 0 || !open(path))
+    if (width_ <= 0 || height_ <= 0 || !open(path))
         return;
-    if (dec_->width != list_->width || dec_->height != list_->height) {
+    expect_pictures();
+    if (dec_->width != width_ || dec_->height != height_) {
         std::fputs("Input resolution differs from ZIVO defaults -", stderr);
         std::fprintf(stderr, "(%d, %d) - scaling video\n", dec_->width, dec_->height);
     }
@@ -275,10 +299,20 @@ bool VideoEncoder::mpg_read(ImgList* list, const char* path)
 
 bool VideoEncoder::avffmpeg_read(ImgList* list, const char* path)
 {
-    std::fprintf(stderr, "ZIVO Load Mode %d\n", _zivo_load_mode);
-    if (list == nullptr || path == nullptr)
+    if (list == nullptr) {
+        std::fprintf(stderr, "ZIVO Load Mode %d\n", _zivo_load_mode);
         return true;
-    Importer(*this, list).run(path);
+    }
+    ListSink sink(list);
+    return avffmpeg_read(sink, path);
+}
+
+bool VideoEncoder::avffmpeg_read(CaptureSink& sink, const char* path)
+{
+    std::fprintf(stderr, "ZIVO Load Mode %d\n", _zivo_load_mode);
+    if (path == nullptr)
+        return true;
+    Importer(*this, sink).run(path);
     return true;
 }
 

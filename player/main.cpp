@@ -56,6 +56,7 @@ int parse(int argc, char** argv, Options& o)
         {nullptr, 0, nullptr, 0},
     };
     int c;
+    opterr = 0;  // unknown switches are reported below, and ignored
     while ((c = getopt_long(argc, argv, "h", longs, nullptr)) != -1) {
         switch (c) {
         case 'h':
@@ -73,16 +74,19 @@ int parse(int argc, char** argv, Options& o)
             }
             o.size_given = true;
             break;
-        default:  // getopt has named the option
-            std::fputs(kUsage, stderr);
-            return 2;
+        default:
+            // A desktop launcher or a habit may pass switches we do not
+            // know: the player never refused them, so they stay harmless.
+            if (optopt != 0)
+                std::fprintf(stderr, "zivo-player: ignoring option '-%c'\n", optopt);
+            else
+                std::fprintf(stderr, "zivo-player: ignoring option '%s'\n", argv[optind - 1]);
+            break;
         }
     }
-    if (argc - optind > 1) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    if (argc - optind == 1) {
+    if (argc - optind > 1)
+        std::fprintf(stderr, "zivo-player: opening '%s' only\n", argv[optind]);
+    if (argc - optind >= 1) {
         o.name = argv[optind];
         o.load = true;
     }

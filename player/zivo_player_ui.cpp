@@ -7,6 +7,7 @@
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include <FL/fl_ask.H>
 
 #include <cstdlib>
 
@@ -285,7 +286,9 @@ void ZivoPlayerUI::cb_btn_last(Fl_Button* o, void* v)
 void ZivoPlayerUI::cb_btn_manual_i(Fl_Button*, void*)
 {
     // The browser runs on its own; the player goes on at once either way.
-    open_manual(kManualPath);
+    if (!open_manual(kManualPath))
+        fl_alert("O manual não pôde ser aberto: nenhum navegador foi encontrado.\n%s",
+                 kManualPath);
 }
 void ZivoPlayerUI::cb_btn_manual(Fl_Button* o, void* v)
 {

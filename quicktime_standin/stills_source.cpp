@@ -174,16 +174,27 @@ void StillsSource::read()
 bool StillsSource::render(long, unsigned char* uyvy)
 {
     const auto now = std::chrono::steady_clock::now();
+    // Without live view (and during a shot) the picture shown is given again
+    // now and then: a camera that sends nothing would be taken for gone.
+    const bool holding = !camera_->liveView() || camera_->shooting();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (fresh_) {
             taken_.swap(latest_);
             fresh_ = false;
-        } else if (!(camera_->shooting() && !taken_.empty() && now - delivered_ >= kHoldRepeat)) {
+        } else if (!holding || now - delivered_ < kHoldRepeat) {
             return false;
         }
     }
     delivered_ = now;
+    if (taken_.empty()) {
+        // No photograph yet: a dark grey picture.
+        for (size_t i = 0; i < size_t(width_) * height_ * 2; i += 2) {
+            uyvy[i] = 128;
+            uyvy[i + 1] = 48;
+        }
+        return true;
+    }
     std::string why;
     if (!stills::decodeToUyvy(taken_, width_, height_, uyvy, why)) {
         if (!reportedBad_)

@@ -1,6 +1,11 @@
 #include "quicktime_standin/uyvy_converter.h"
 
 #include "quicktime_standin/picture_source.h"
+#include "quicktime_standin/uyvy_range.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
 
 namespace qtstandin {
 
@@ -36,6 +41,38 @@ int sourceSize(int w, int h, SourceSize& size, std::string& why)
     return 0;
 }
 
+namespace {
+
+// 8-bit YUV formats of the digitizer's picture size take the scaler's
+// unscaled path (SIMD, no filtering): the samples are repacked as they are,
+// in the source's own range. The full-range ('J') formats are handed over
+// as their plain twins, so that the scaler leaves their range alone too.
+int repackFormat(int format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        break;
+    }
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    if (d == nullptr || (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
+                                     AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT)) ||
+        d->nb_components < 3 || d->comp[0].depth != 8)
+        return AV_PIX_FMT_NONE;
+    return format;
+}
+
+}  // namespace
+
 bool UyvyConverter::convert(const AVFrame* frame, int width, int height, unsigned char* uyvy)
 {
     if (!frame || frame->width < 2 || frame->height < 1 || width < 2 || height < 1)
@@ -44,16 +81,35 @@ bool UyvyConverter::convert(const AVFrame* frame, int width, int height, unsigne
     const int srcW = frame->width == width + 1 ? width : frame->width;
     const int srcH = frame->height;
     const bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || fullRangeFormat(frame->format);
+    // The repack writes whole blocks of 16 pixels: other widths would spill
+    // past the end of the picture.
+    const int repack = srcW == width && srcH == height && width % 16 == 0
+                           ? repackFormat(frame->format)
+                           : int(AV_PIX_FMT_NONE);
     const bool same = sws_ && srcW == srcW_ && srcH == srcH_ && width == dstW_ &&
                       height == dstH_ && frame->format == format_;
     if (!same) {
-        sws_.reset(sws_getContext(srcW, srcH, static_cast<AVPixelFormat>(frame->format), width,
-                                  height, AV_PIX_FMT_UYVY422, SWS_BILINEAR, nullptr, nullptr,
-                                  nullptr));
+        const bool fast = repack != AV_PIX_FMT_NONE;
+        sws_.reset(sws_getContext(srcW, srcH,
+                                  static_cast<AVPixelFormat>(fast ? repack : frame->format), width,
+                                  height, AV_PIX_FMT_UYVY422, fast ? SWS_POINT : SWS_BILINEAR,
+                                  nullptr, nullptr, nullptr));
         if (!sws_)
             return false;
         srcW_ = srcW, srcH_ = srcH, dstW_ = width, dstH_ = height, format_ = frame->format;
+        repacking_ = fast;
         colorspace_ = -1;
+    }
+    uint8_t* dst[4] = {uyvy, nullptr, nullptr, nullptr};
+    int dstStride[4] = {width * 2, 0, 0, 0};
+    if (repacking_) {
+        if (sws_scale(sws_.get(), frame->data, frame->linesize, 0, srcH, dst, dstStride) != height)
+            return false;
+        // The digitizer's pictures are full range; YUV keeps its colour
+        // space through a repack, so the range is all that is left to set.
+        if (!fullRange)
+            widenUyvyRange(uyvy, size_t(width) * height * 2);
+        return true;
     }
     if (colorspace_ != frame->colorspace || fullRange_ != fullRange) {
         // Full-range output with the cameras' coefficients, from whatever the
@@ -63,8 +119,6 @@ bool UyvyConverter::convert(const AVFrame* frame, int width, int height, unsigne
         colorspace_ = frame->colorspace;
         fullRange_ = fullRange;
     }
-    uint8_t* dst[4] = {uyvy, nullptr, nullptr, nullptr};
-    int dstStride[4] = {width * 2, 0, 0, 0};
     return sws_scale(sws_.get(), frame->data, frame->linesize, 0, srcH, dst, dstStride) == height;
 }
 

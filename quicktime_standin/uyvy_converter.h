@@ -23,13 +23,15 @@ class UyvyConverter {
 public:
     // Converts `frame` into width × height UYVY at `uyvy`, rows of 2 × width
     // bytes. A frame of that size (or one column wider) is converted without
-    // scaling; any other size is scaled to fit.
+    // scaling (8-bit YUV is repacked, its range widened); any other size is
+    // scaled to fit.
     bool convert(const AVFrame* frame, int width, int height, unsigned char* uyvy);
 
 private:
     ffmpeg::Scaler sws_;
     int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;
     int format_ = AV_PIX_FMT_NONE;
+    bool repacking_ = false;  // the unscaled path, range widened after
     int colorspace_ = -1;
     bool fullRange_ = false;
 };

@@ -59,15 +59,21 @@ int sourceHeight(const ComponentInstanceRecord& vd)
 bool makeFrame(Device& d, ComponentInstanceRecord& vd, unsigned char* out)
 {
     const int sw = sourceWidth(vd);
-    vd.scratch.resize(size_t(sw) * sourceHeight(vd) * 2);
-    if (!vd.source->render(vd.frameNumber, vd.scratch.data()))
-        return false;
-
     const int width = rectWidth(vd.rect);
     const int left = vd.rect.left & ~1;  // whole pixel pairs
-    for (int y = 0; y < rectHeight(vd.rect); ++y) {
-        const unsigned char* src = vd.scratch.data() + (long(vd.rect.top + y) * sw + left) * 2;
-        std::memcpy(out + long(y) * width * 2, src, size_t(width) * 2);
+    if (left == 0 && vd.rect.top == 0 && width == sw && rectHeight(vd.rect) == sourceHeight(vd)) {
+        // The whole picture: no cut, so no copy.
+        if (!vd.source->render(vd.frameNumber, out))
+            return false;
+    } else {
+        vd.scratch.resize(size_t(sw) * sourceHeight(vd) * 2);
+        if (!vd.source->render(vd.frameNumber, vd.scratch.data()))
+            return false;
+        for (int y = 0; y < rectHeight(vd.rect); ++y) {
+            const unsigned char* src =
+                vd.scratch.data() + (long(vd.rect.top + y) * sw + left) * 2;
+            std::memcpy(out + long(y) * width * 2, src, size_t(width) * 2);
+        }
     }
     if (d.compressionType == FOUR_CHAR_CODE("yuv2")) {
         // Y0 U Y1 V instead of U Y0 V Y1.

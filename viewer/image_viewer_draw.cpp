@@ -8,6 +8,9 @@
 #include <FL/gl.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,15 +24,131 @@ void raster_to(int x, int y)
     glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(x), static_cast<GLfloat>(y), nullptr);
 }
 
-// Frame rows are tightly packed; an alignment of 1 draws any width.
+// Textures the frames of one view are drawn through, in the order of the
+// draw_rgb calls of a draw: each picture goes to the GL once, at its own
+// size, and the GL scales it (a software GL only samples what is shown).
+struct ViewTextures {
+    const void* context = nullptr;  // the GL context the names belong to
+    std::vector<GLuint> names;
+    std::vector<std::pair<int, int>> sizes;  // allocated size of each
+    size_t next = 0;                         // slot of the next draw_rgb
+};
+
+ViewTextures& textures_of(const ImageViewer* view)
+{
+    static std::map<const ImageViewer*, ViewTextures> all;
+    return all[view];
+}
+
+// The view whose draw runs: draw_rgb draws for it.
+ViewTextures* drawing = nullptr;
+
+// A new draw of `view` starts: its texture slots are handed out from the
+// first again. A new GL context (first draw, window made again) has none
+// of the old names.
+void start_textures(const ImageViewer* view, const void* context)
+{
+    ViewTextures& t = textures_of(view);
+    if (t.context != context) {
+        t = ViewTextures{};
+        t.context = context;
+    }
+    t.next = 0;
+    drawing = &t;
+}
+
+// The texture of the next slot, holding `frame`'s pixels. 0 when the GL
+// takes no texture of that size.
+GLuint upload(const zivo::Frame* frame)
+{
+    ViewTextures& t = *drawing;
+    const int w = frame->GetWidth(), h = frame->GetHeight();
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (w > largest || h > largest)
+        return 0;
+    if (t.next == t.names.size()) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        t.names.push_back(name);
+        t.sizes.emplace_back(0, 0);
+    }
+    const size_t slot = t.next++;
+    glBindTexture(GL_TEXTURE_2D, t.names[slot]);
+    // Rows are tightly packed: an alignment of 1 takes any width. The alpha
+    // scale (onion skin) is applied when drawing, not to the upload.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    if (t.sizes[slot] != std::make_pair(w, h)) {
+        // Nearest texel, as the pixel zoom picks its pixels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     frame->GetData());
+        if (glGetError() != GL_NO_ERROR) {
+            t.sizes[slot] = {0, 0};
+            return 0;
+        }
+        t.sizes[slot] = {w, h};
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE,
+                        frame->GetData());
+    }
+    return t.names[slot];
+}
+
+// Draws the frame as glDrawPixels would with the current raster position,
+// pixel zoom and alpha scale: top row at the raster position, going down
+// with a negative vertical zoom. Through a texture, so that a picture
+// larger than the view is never transferred pixel by pixel.
 void draw_rgb(const zivo::Frame* frame)
 {
+    GLfloat pos[4] = {0, 0, 0, 0}, zoom_x = 1, zoom_y = 1, alpha = 1;
     GLint saved_alignment = 4;
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
+    glGetFloatv(GL_ZOOM_X, &zoom_x);
+    glGetFloatv(GL_ZOOM_Y, &zoom_y);
+    glGetFloatv(GL_ALPHA_SCALE, &alpha);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved_alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glDrawPixels(frame->GetWidth(), frame->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE,
-                 frame->GetData());
+    const GLuint texture = drawing != nullptr ? upload(frame) : 0;
+    if (texture == 0) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelTransferf(GL_ALPHA_SCALE, alpha);
+        glDrawPixels(frame->GetWidth(), frame->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE,
+                     frame->GetData());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, saved_alignment);
+        return;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, saved_alignment);
+    glPixelTransferf(GL_ALPHA_SCALE, alpha);
+
+    const GLfloat x0 = pos[0], y0 = pos[1];
+    const GLfloat x1 = x0 + zoom_x * frame->GetWidth();
+    const GLfloat y1 = y0 + zoom_y * frame->GetHeight();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    // The projection maps view pixels; the raster position is already in
+    // them, so the quad goes in with an identity model-view.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(1, 0);
+    glVertex2f(x1, y0);
+    glTexCoord2f(1, 1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(0, 1);
+    glVertex2f(x0, y1);
+    glEnd();
+    glPopMatrix();
+    glPopAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 // Width of `text` as GL draws it. The glyphs come from an X core font whose
@@ -111,6 +230,7 @@ void ImageViewer::draw()
 {
     if (!valid())
         init_GL();
+    start_textures(this, context());
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     if (anim_list == nullptr || live_frame == nullptr)

@@ -1,6 +1,10 @@
 #include "window_look/window_look.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Group.H>
+#include <FL/fl_draw.H>
 #include <FL/fl_ask.H>
 
 void look_main_window(Fl_Window* window)
@@ -19,8 +23,50 @@ Fl_Button* make_look_button(int x, int y, int w, int h)
     return b;
 }
 
+namespace {
+
+// The file chooser leaves its "Show:" label 55 pixels: "Mostrar:" is cut at
+// the window's edge. Its widgets are private, so the choice is found by its
+// label in whatever window shows it and moved right just enough.
+void widen_show_label(Fl_Widget* widget)
+{
+    auto* choice = dynamic_cast<Fl_Choice*>(widget);
+    if (choice == nullptr || choice->label() == nullptr ||
+        choice->label() != Fl_File_Chooser::show_label)
+        return;
+    fl_font(choice->labelfont(), choice->labelsize());
+    const int needed = int(fl_width(choice->label())) + 8;
+    const int left = choice->x();  // from the window's edge
+    if (left >= needed || choice->w() <= needed - left + 40)
+        return;
+    const int shift = needed - left;
+    choice->resize(choice->x() + shift, choice->y(), choice->w() - shift, choice->h());
+    choice->window()->redraw();
+}
+
+void visit(Fl_Widget* widget)
+{
+    widen_show_label(widget);
+    if (Fl_Group* group = widget->as_group())
+        for (int i = 0; i < group->children(); ++i)
+            visit(group->child(i));
+}
+
+void fix_chooser_labels(void*)
+{
+    for (Fl_Window* w = Fl::first_window(); w != nullptr; w = Fl::next_window(w))
+        visit(w);
+}
+
+}  // namespace
+
 void look_portuguese_dialogs()
 {
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        Fl::add_check(fix_chooser_labels);
+    }
     fl_close = "Fechar";
     fl_cancel = "Cancelar";
     fl_yes = "Sim";

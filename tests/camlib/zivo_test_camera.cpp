@@ -214,9 +214,20 @@ std::string encodeJpeg(const std::vector<unsigned char>& rgb, int w, int h, int 
 // after its start marker, so that every shot has bytes of its own.
 std::string shotJpeg(CameraPrivateLibrary& pl, int n)
 {
-    if (pl.shotJpeg.empty())
+    // Encoded once per camera folder: a program that opens the camera for
+    // each shot (the command-line tool) then pays no more than a camera.
+    const std::string cached = pl.dir + "/.shot_picture.jpg";
+    if (pl.shotJpeg.empty()) {
+        std::ifstream in(cached, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        pl.shotJpeg = bytes.str();
+    }
+    if (pl.shotJpeg.size() < 4) {
         pl.shotJpeg = encodeJpeg(quadrants(kShotWidth, kShotHeight, -1, 0, true), kShotWidth,
                                  kShotHeight, 90);
+        std::ofstream(cached, std::ios::binary) << pl.shotJpeg;
+    }
     const std::string text = "zivo test camera shot " + std::to_string(n);
     const size_t length = text.size() + 2;
     std::string marker = "\xFF\xFE";

@@ -161,15 +161,22 @@ TEST(StillsSourceTest, ACameraWithoutLiveViewShowsItsLastPhotograph)
     ASSERT_NE(source, nullptr);
     ASSERT_NE(stills::openCamera(), nullptr);
     EXPECT_FALSE(stills::openCamera()->liveView());
+    // Before the first photograph: a dark grey picture, given again now and
+    // then so that the camera is not taken for gone.
     std::vector<unsigned char> uyvy;
-    EXPECT_FALSE(nextPicture(*source, uyvy, 0.3));
+    ASSERT_TRUE(nextPicture(*source, uyvy, 1));
+    EXPECT_EQ(at(uyvy, source->width(), 10, 10).y, 48);
+    ASSERT_TRUE(nextPicture(*source, uyvy, 1));
     std::vector<stills::ShotFile> files;
     std::string why;
     ASSERT_EQ(stills::openCamera()->shoot(files, why), 0) << why;
     ASSERT_EQ(files.size(), 1u);
     stills::publishStill(files[0].bytes);
-    ASSERT_TRUE(nextPicture(*source, uyvy));
-    EXPECT_GT(at(uyvy, source->width(), 10, 10).v, 200);  // red top left
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    bool red = false;  // top left
+    while (!red && Clock::now() < end)
+        red = nextPicture(*source, uyvy) && at(uyvy, source->width(), 10, 10).v > 200;
+    EXPECT_TRUE(red) << "the photograph is not shown";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -241,18 +242,22 @@ TEST_F(ConvertTool, ProgressLineOnlyOnATerminal)
     EXPECT_EQ(piped.err.find("pictures read"), std::string::npos) << piped.err;
     EXPECT_EQ(piped.err.find('\r'), std::string::npos);
 
-    // Under `script` both streams go to a terminal: a line per phase, each
-    // rewritten in place and left with the final counts.
+    // Under `script` both streams go to a terminal: the line is rewritten in
+    // place, ended where reading ends (writing goes on beside it) and left
+    // with the final counts, the rate and, the input's length being known,
+    // the time left.
     const std::string typescript = dir_.file("typescript");
     ASSERT_EQ(run("script -qec \"'" + kConvert + "' " + q(avi()) + " " + q(out) + "\" '" +
                   typescript + "' >/dev/null 2>&1"),
               0);
     const std::string seen = slurp(typescript);
-    EXPECT_NE(seen.find("pictures read=      9 captures kept=      3 pictures written=      0\r\n"),
-              std::string::npos)
-        << seen;
-    EXPECT_NE(seen.find("pictures read=      9 captures kept=      3 pictures written=      9\r\n"),
-              std::string::npos)
+    const std::regex read_all("pictures read=      9 captures kept=      3 pictures written= +[0-9] +"
+                              "[0-9.]+ pictures/s time left 0:00 *\r\r?\n  OK\\.");
+    EXPECT_TRUE(std::regex_search(seen, read_all)) << seen;
+    const std::regex last("pictures read=      9 captures kept=      3 pictures written=      9 +"
+                          "[0-9.]+ pictures/s time left 0:00 *\r\r?\n");
+    EXPECT_TRUE(std::regex_search(seen, last)) << seen;
+    EXPECT_NE(seen.find("  OK.\r\nTotal Captures = 3\tTotal Frames = 9\r\n"), std::string::npos)
         << seen;
 }
 

@@ -32,6 +32,11 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    # The last screenshot stays beside the build, to see what was on screen.
+    if [ -s "$SHOT" ]; then
+        mkdir -p "$BUILD_DIR/gui-failures"
+        cp "$SHOT" "$BUILD_DIR/gui-failures/$(basename "$0" .sh).png"
+    fi
     if [ -s "$WORK/stdout" ]; then echo "--- player stdout:" >&2; cat "$WORK/stdout" >&2; fi
     if [ -s "$WORK/stderr" ]; then echo "--- player stderr:" >&2; cat "$WORK/stderr" >&2; fi
     exit 1

@@ -2,8 +2,8 @@
 # zivo-capture with a camera that is unplugged and plugged back: the screen
 # of a second X server, grabbed with x11grab, which the test stops and
 # starts again. Unplugged: memory view, the retries fail quietly and the
-# window answers; plugged back, L brings the camera back at once, and the
-# next time the program brings it back by itself. The take goes on.
+# window answers; plugged back, the program brings it back by itself, and
+# the next time L brings it back at once. The take goes on.
 . "$(dirname "$0")/lib.sh" "$1"
 
 start_xvfb
@@ -73,29 +73,41 @@ done
 [ "$(backs)" -eq 0 ] || fail "a camera still unplugged counted as back"
 pass "unplugged: memory view; retries fail quietly, the window answers"
 
-# Just after a retry failed, so that L (not the next retry) brings it back.
+plug_camera lime
+wait_for 15 count_is backs 1 || fail "the camera did not come back by itself"
+wait_for 30 view_shows 0 255 0 || fail "the live view did not come back by itself"
+xdotool key space
+wait_for 30 grep -q "^take_00001.jpg 1$" "$WORK/take/take.txt" || fail "no capture after coming back"
+pass "plugged back: back by itself, live view and take go on"
+
+# L: plugged back just after a retry failed, so that L (not the next retry)
+# brings it back. On a loaded machine a retry can still come first: then
+# the round is tried again.
 failed_opens() {
     grep -c "^NO CAMERA FOUND$" "$WORK/stderr"
 }
-opens=$(failed_opens)
-wait_for 10 count_above failed_opens "$opens" || fail "no retry seen"
-plug_camera blue
-xdotool key l
-wait_for 5 count_is backs 1 || fail "L did not bring the camera back"
+by_l=
+for round in 1 2 3; do
+    unplug_camera
+    wait_for 10 count_is losses $((round + 1)) || fail "unplugging number $((round + 1)) was not seen"
+    opens=$(failed_opens)
+    wait_for 10 count_above failed_opens "$opens" || fail "no retry seen"
+    before=$(backs)
+    plug_camera blue
+    if [ "$(backs)" -gt "$before" ]; then
+        wait_for 30 view_shows 0 0 255 || fail "the camera's blue screen is not shown"
+        continue
+    fi
+    xdotool key l
+    wait_for 5 count_is backs $((before + 1)) || fail "L did not bring the camera back"
+    by_l=1
+    break
+done
+[ -n "$by_l" ] || fail "a retry came before L in every round"
 wait_for 30 view_shows 0 0 255 || fail "the camera's blue screen is not shown after L"
 xdotool key space
-wait_for 30 grep -q "^take_00001.jpg 1$" "$WORK/take/take.txt" || fail "no capture after L"
-pass "plugged back: L brings it back, the take goes on"
-
-unplug_camera
-wait_for 10 count_is losses 2 || fail "the second unplugging was not seen"
-sleep 1
-plug_camera lime
-wait_for 15 count_is backs 2 || fail "the camera did not come back by itself"
-wait_for 30 view_shows 0 255 0 || fail "the live view did not come back by itself"
-xdotool key space
-wait_for 30 grep -q "^take_00002.jpg 1$" "$WORK/take/take.txt" || fail "no capture after coming back"
-pass "plugged back again: back by itself, live view and take go on"
+wait_for 30 grep -q "^take_00002.jpg 1$" "$WORK/take/take.txt" || fail "no capture after L"
+pass "plugged back again: L brings it back, the take goes on"
 
 xdotool key ctrl+q
 wait_player_exit 30

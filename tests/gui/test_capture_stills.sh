@@ -8,7 +8,8 @@
 # the settings dialog sets the camera, remembers what it took for the next
 # start and says what it refused; a pulled cable is noticed within a second
 # and the camera comes back without a restart; a camera another program
-# holds is named as such.
+# holds is named as such; a camera without live view shows its last
+# photograph.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CAMERA="$WORK/camera"
@@ -62,6 +63,7 @@ pass "live view on screen, upright and moving"
 echo "slow 1500" >"$CAMERA/control"
 xdotool key space space space
 wait_for 10 status_has_text || fail "the status line does not say it is shooting"
+answers_within 1000 || fail "the window does not answer during the shots: $(cat "$WORK/pings")"
 player_gone && fail "the program ended"
 wait_for 60 lines_in_take 3 || fail "three presses did not give three captures: $(cat "$TAKE/take.txt")"
 sleep 2  # a fourth would come now
@@ -176,3 +178,18 @@ wait_for 60 has_dialog || fail "no message when another program holds the camera
 grep -q "another program holds the camera" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
 answer_dialog Return
 pass "another program holding the camera is named"
+
+# A camera without live view: a message says so, and the view shows the last
+# photograph.
+kill_program
+echo "nolive" >"$CAMERA/control"
+start_capture --source "$SOURCE" "$TAKE"
+wait_for 60 has_dialog || fail "no message for a camera without live view"
+answer_dialog Return
+open_capture_window
+lines_before=$(wc -l <"$TAKE/take.txt")
+xdotool key space
+wait_for 60 lines_in_take $((lines_before + 1)) || fail "no shot without live view"
+wait_for 30 shows_quadrants || fail "the view does not show the last photograph"
+player_gone && fail "the program ended"
+pass "without live view: a message, and the view shows the last photograph"

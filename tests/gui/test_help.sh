@@ -2,7 +2,7 @@
 # F1 starts a browser on the installed manual in a child process: firefox
 # where there is one, else the first of xdg-open, x-www-browser and
 # firefox-esr. The player leaves no children behind, and without any browser
-# it says so on one line and goes on.
+# it says so on one line and in a message box, and goes on.
 . "$(dirname "$0")/lib.sh" "$1"
 
 MANUAL=/usr/local/share/zivo/manual/zivo_player_pt.html
@@ -65,7 +65,8 @@ no_children() {
 wait_for 60 no_children || fail "children left (pid state): $(children | tr '\n' ' ')"
 pass "no zombie children"
 
-# Without a browser the player says so once and goes on as before.
+# Without a browser the player says so once, in the window too, and goes on
+# as before.
 rm "$WORK/bin/firefox-esr"
 xdotool key F1
 said_no_browser() {
@@ -76,7 +77,11 @@ wait_for 60 said_no_browser || fail "no message about the missing browser"
 no_children || fail "children left without a browser"
 player_gone && fail "the player ended when the browser was missing"
 has_window ZIVO-PLAYER || fail "the window went away"
+wait_for 60 has_dialog || fail "no message box about the missing browser"
+answer_dialog Return
+wait_window ZIVO-PLAYER
+point_at $((WX + 365)) $((WY + 285))
 xdotool key Escape
 wait_player_exit 60
 [ "$STATUS" -eq 0 ] || fail "status $STATUS after the missing browser"
-pass "missing browser: one line on stderr, nothing else changes"
+pass "missing browser: one line on stderr and a message box, nothing else changes"

@@ -4,8 +4,8 @@
 . "$(dirname "$0")/lib.sh" "$1"
 
 start_xvfb
-# Switches on the command line are ignored.
-start_player -geometry 100x100+0+0 --no-such-option
+# Switches the player does not know are ignored.
+start_player --no-such-option -q
 
 wait_window ZIVO-PLAYER
 [ "$WX $WY $WW $WH" = "154 66 730 595" ] || fail "window at $WX,$WY size ${WW}x$WH"

@@ -27,4 +27,5 @@ until [ -s "$work/display" ]; do
     sleep 0.2
 done
 export DISPLAY=":$(head -n1 "$work/display")"
+export ZIVO_XVFB_PID="$xvfb_pid"  # for benchmarks that count the server's time
 HOME="$work" "$@"

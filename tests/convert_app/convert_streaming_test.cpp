@@ -1,0 +1,116 @@
+// zivo-convert streams: a full HD input of a few hundred captures converts
+// under an address-space limit far below what holding the animation needs,
+// and writes exactly the bytes of the export of the whole animation read
+// into memory (the player's load and export).
+#include "file_commands/animation_files.h"
+#include "tests/media/video_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace videotest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kConvert = std::string(ZIVO_BINARY_DIR) + "/zivo-convert";
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same conversion the old way: everything read, then written.
+void convert_in_memory(const std::string& input, const std::string& output, int mode, int w,
+                       int h)
+{
+    List list(imglist_alloc(w, h));
+    ASSERT_TRUE(read_animation_file(list.get(), input, mode));
+    ASSERT_TRUE(write_animation_file(list.get(), output));
+}
+
+// Every writer, from a video and from a JPEG directory: the streamed files
+// are the files of the export of the whole animation.
+TEST(ConvertStreaming, EveryWriterSameBytesAsTheWholeExport)
+{
+    if (!fs::exists(kConvert))
+        GTEST_SKIP() << "zivo-convert not built";
+    TempDir dir;
+    List list = make_list(720, 480, {3, 1, 5});
+    const std::string video = dir.file("take.avi");
+    ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), video.c_str(), 0, 0));
+    const std::string shots = dir.file("shots");
+    fs::create_directory(shots);
+    ASSERT_EQ(VideoEncoder().jpg_write(list.get(), (shots + "/shot").c_str(), 90), 1);
+
+    for (const std::string& input : {video, shots}) {
+        for (const char* ext : {".avi", ".mpg", ".mp4", ".mov", ".jpg"}) {
+            SCOPED_TRACE(input + " to " + ext);
+            const std::string streamed = dir.file(std::string("streamed") + ext);
+            const std::string whole = dir.file(std::string("whole") + ext);
+            ASSERT_EQ(run("'" + kConvert + "' --size 640x360 '" + input + "' '" + streamed +
+                          "' >/dev/null 2>&1"),
+                      0);
+            List in(imglist_alloc(640, 360));
+            if (input == shots)
+                import_jpeg_directory(in.get(), input, 0);
+            else
+                ASSERT_TRUE(read_animation_file(in.get(), input, 0));
+            ASSERT_TRUE(write_animation_file(in.get(), whole));
+            if (std::string(ext) == ".jpg") {
+                for (int k = 1; k <= 3; k++) {
+                    const std::string name = "_0000" + std::to_string(k) + ".jpg";
+                    EXPECT_TRUE(slurp(dir.file("streamed" + name)) == slurp(dir.file("whole" + name)))
+                        << name;
+                }
+                EXPECT_FALSE(fs::exists(dir.file("streamed_00004.jpg")));
+            } else {
+                EXPECT_GT(fs::file_size(streamed), 0u);
+                EXPECT_TRUE(slurp(streamed) == slurp(whole));
+            }
+        }
+    }
+}
+
+TEST(ConvertStreaming, FullHdUnderAMemoryLimitSameBytes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    if (!fs::exists(kConvert))
+        GTEST_SKIP() << "zivo-convert not built";
+    if (!have_ffmpeg() || run("command -v prlimit >/dev/null") != 0)
+        GTEST_SKIP() << "ffmpeg or prlimit not installed";
+    TempDir dir;
+    // 200 pictures of 1920x1080, each a capture of its own in mode 1: 1.2 GB
+    // of animation, against a limit of 512 MB for the whole process.
+    const std::string input = dir.file("in.avi");
+    ASSERT_EQ(run("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 "
+                  "-frames:v 200 -c:v mpeg4 -q:v 31 -g 1 '" + input + "'"),
+              0);
+    const long long limit = 512LL << 20;
+    ASSERT_LT(limit * 2, 200LL * 1920 * 1080 * 3);
+
+    const std::string streamed = dir.file("streamed.avi");
+    // One malloc arena: the others would only reserve address space.
+    EXPECT_EQ(run("MALLOC_ARENA_MAX=1 prlimit --as=" + std::to_string(limit) + " '" + kConvert +
+                  "' --mode 1 --size 1920x1080 '" + input + "' '" + streamed +
+                  "' >/dev/null 2>'" + dir.file("err.txt") + "'"),
+              0)
+        << slurp(dir.file("err.txt"));
+
+    const std::string whole = dir.file("whole.avi");
+    set_load_mode(1);
+    convert_in_memory(input, whole, 1, 1920, 1080);
+    set_load_mode(0);
+    const std::string a = slurp(streamed), b = slurp(whole);
+    EXPECT_GT(a.size(), 0u);
+    EXPECT_TRUE(a == b) << "streamed " << a.size() << " bytes, in memory " << b.size();
+}
+
+}  // namespace
