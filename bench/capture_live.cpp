@@ -5,6 +5,7 @@
 // ZIVO_XVFB_PID names it, the X server that shows the window.
 // Usage: capture_live SOURCE SECONDS DIR [quick]  (needs DISPLAY; `quick`
 // leaves out the Space timings)
+#include "bench/window_driving.h"
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
 #include "capture_app/zivo_capture_ui.h"
@@ -25,19 +26,6 @@
 #include <vector>
 
 namespace {
-
-double now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void run_for(double seconds)
-{
-    const double end = now() + seconds;
-    while (now() < end)
-        Fl::wait(0.01);
-}
 
 double own_cpu_seconds()
 {
@@ -66,23 +54,6 @@ double process_cpu_seconds(const char* pid)
             stime = std::atof(f.c_str());
     }
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// What the window receives when Space is pressed.
-void press_space(Fl_Window* window)
-{
-    static char space[] = " ";
-    Fl::e_keysym = ' ';
-    Fl::e_state = 0;
-    Fl::e_text = space;
-    Fl::e_length = 1;
-    Fl::handle(FL_KEYBOARD, window);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // strip of thumbnails (scrolled to the end), and the memory the thumbnails
 // of the whole take hold.
 // Usage: capture_timeline SOURCE DIR  (DIR holds a take; needs DISPLAY)
+#include "bench/window_driving.h"
 #include "capture/video_capture.h"
 #include "capture_app/zivo_capture_ui.h"
 
@@ -13,39 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-double now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void run_for(double seconds)
-{
-    const double end = now() + seconds;
-    while (now() < end)
-        Fl::wait(0.01);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void press_space(Fl_Window* window)
-{
-    static char space[] = " ";
-    Fl::e_keysym = ' ';
-    Fl::e_state = 0;
-    Fl::e_text = space;
-    Fl::e_length = 1;
-    Fl::handle(FL_KEYBOARD, window);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
