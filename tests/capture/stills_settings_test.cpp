@@ -6,19 +6,12 @@
 
 #include "tests/support/captured_output.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_text.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(StillsSettingsTest, ValuesAreKeptPerModelBesideTheFilesOwnContent)
 {

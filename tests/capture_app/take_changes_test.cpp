@@ -9,6 +9,7 @@
 
 #include "tests/support/captured_output.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_text.h"
 
 #include <cstring>
 #include <filesystem>
@@ -24,12 +25,6 @@ namespace {
 void put(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A take of files a, b, c (contents "a", "b", "c"), each lasting 1.

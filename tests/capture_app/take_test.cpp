@@ -8,6 +8,7 @@
 #include "tests/support/take_shots.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/file_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,14 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void put(const std::string& path, const std::string& text)
 {

@@ -4,6 +4,7 @@
 // into memory (the player's load and export).
 #include "file_commands/animation_files.h"
 #include "tests/media/video_test_support.h"
+#include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kConvert = std::string(ZIVO_BINARY_DIR) + "/zivo-convert";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The same conversion the old way: everything read, then written.
 void convert_in_memory(const std::string& input, const std::string& output, int mode, int w,

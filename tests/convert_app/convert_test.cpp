@@ -2,6 +2,7 @@
 // reading anything, and its progress line on a terminal only.
 #include "media/jpeg_file.h"
 #include "tests/media/video_test_support.h"
+#include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kConvert = std::string(ZIVO_BINARY_DIR) + "/zivo-convert";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct Result {
     int status;
