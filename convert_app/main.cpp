@@ -201,6 +201,14 @@ int main(int argc, char** argv)
             o.height = height;
         }
     }
+    // Written at the input's own rate: a take's, a video's, 30 for pictures.
+    const bool directory = !is_take && fl_filename_isdir(o.input.c_str()) > 0;
+    if (is_take)
+        set_video_export_rate(take.rate);
+    else if (directory)
+        set_video_export_rate(kTakeDefaultRate);
+    else
+        set_video_export_rate(animation_file_rate(o.input));
 
     // A video the export could not write is refused before the input is read.
     if (!is_jpeg_list_name(o.output) &&
@@ -214,7 +222,7 @@ int main(int argc, char** argv)
         reading.take = &take;
         reading.take_dir = take_dir;
     }
-    reading.directory = !is_take && fl_filename_isdir(o.input.c_str()) > 0;
+    reading.directory = directory;
     if (!is_take && !reading.directory && !test_file(o.input.c_str(), "r")) {
         std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", o.input.c_str());
         return kFailed;

@@ -49,6 +49,13 @@ bool is_animation_file_name(const std::string& name)
                      {".avi", ".AVI", ".ras", ".RAS", ".jpg", ".JPG", ".mpg", ".MPG", ".mp4"});
 }
 
+int animation_file_rate(const std::string& name)
+{
+    if (is_one_of(file_extension(name), {".avi", ".AVI", ".mpg", ".MPG", ".mp4"}))
+        return video_file_rate(name.c_str());
+    return kTakeDefaultRate;
+}
+
 bool read_animation_file(CaptureSink& sink, const std::string& name, int load_mode,
                          AfterReading after_reading)
 {

@@ -29,6 +29,9 @@ bool read_animation_file(ImgList* list, const std::string& name, int load_mode,
 // the process's).
 bool read_animation_file(CaptureSink& sink, const std::string& name, int load_mode,
                          AfterReading after_reading = nullptr);
+// The real frames a second of what read_animation_file reads from `name`:
+// a video's own rate, 30 (as for a JPEG directory) for a picture.
+int animation_file_rate(const std::string& name);
 // True when read_animation_file has a reader for the name's extension.
 bool is_animation_file_name(const std::string& name);
 // "Total Captures = %d\tTotal Frames = %d\n".

@@ -44,4 +44,8 @@ void set_video_load_mode(int load_mode);
 void set_video_export_rate(int rate);
 int video_export_rate();
 
+// The whole frames a second of the first video stream of the file at
+// `path` (29.97 gives 30), or 30 when it cannot be known.
+int video_file_rate(const char* path);
+
 #endif

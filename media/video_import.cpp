@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -344,4 +345,28 @@ bool VideoEncoder::verify_image_duplication(unsigned char* a, unsigned char* b, 
     for (size_t i = 0, g = 1; i < pixels; i++, g += 3)
         sum += std::abs(static_cast<int>(a[g]) - static_cast<int>(b[g]));
     return sum < 0.5 * static_cast<double>(pixels);
+}
+
+int video_file_rate(const char* path)
+{
+    const int kUnknown = 30;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, ("file:" + std::string(path)).c_str(), nullptr, nullptr) < 0)
+        return kUnknown;
+    ffmpeg::Input input(fmt);
+    if (avformat_find_stream_info(fmt, nullptr) < 0)
+        return kUnknown;
+    // The stream the import reads: the first video stream.
+    AVStream* st = nullptr;
+    for (unsigned i = 0; i < fmt->nb_streams && st == nullptr; i++)
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            st = fmt->streams[i];
+    if (st == nullptr)
+        return kUnknown;
+    const AVRational r = av_guess_frame_rate(fmt, st, nullptr);
+    if (r.num <= 0 || r.den <= 0)
+        return kUnknown;
+    // A time base of 1/90000 or the like says nothing about the pictures.
+    const long rate = std::lround(av_q2d(r));
+    return rate >= 1 && rate <= 120 ? static_cast<int>(rate) : kUnknown;
 }

@@ -4,6 +4,7 @@
 
 #include "file_commands/animation_files.h"
 #include "file_commands/export_command.h"
+#include "media/video_encoder.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -46,6 +47,7 @@ void ZivoPlayerUI::use_default_size()
 {
     imglist_clear(imgv->anim_list);
     imgv->resize_animation(anim_width, anim_height);
+    imgv->frame_rate = kTakeDefaultRate;
 }
 
 void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
@@ -61,6 +63,8 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
         height = anim_height;
     }
     imgv->resize_animation(width, height);
+    // The take plays and is exported at the rate it was shot at.
+    imgv->frame_rate = opened ? take.rate : kTakeDefaultRate;
     ImgList* list = imgv->anim_list;
     TakeImport got;
     if (opened)
@@ -98,6 +102,8 @@ void ZivoPlayerUI::load_file(char* name_arg)
     use_default_size();
     ImgList* list = imgv->anim_list;
     if (!name.empty()) {
+        // A video keeps its own rate: its captures last its own frames.
+        imgv->frame_rate = animation_file_rate(name);
         read_animation_file(list, name, load_mode);
         imglist_rew(list);
         sl_play->range(1.0, imglist_getTotalFrames(list));
@@ -171,5 +177,7 @@ void ZivoPlayerUI::export_file(char* name_arg)
     std::string name = name_arg;
     ImgList* list = imgv->anim_list;
 
+    // The animation's rate (the one it plays at) is the file's.
+    set_video_export_rate(imgv->frame_rate);
     export_animation(win_principal, list, name);
 }

@@ -174,6 +174,8 @@ TEST_F(ConvertTool, TakeKeepsOrderDurationsAndSize)
         EXPECT_NE(r.out.find("Total Captures = 3\tTotal Frames = 6\n"), std::string::npos) << r.out;
         const Decoded d = decode_file(out, true);
         EXPECT_EQ(d.keys.size(), 6u) << "frames = the sum of the durations";
+        EXPECT_EQ(d.rate.num, 12) << "the take's #rate";
+        EXPECT_EQ(d.rate.den, 1);
         EXPECT_EQ(key_positions(d), (std::vector<int>{0, 2, 3}));
         EXPECT_EQ(d.width, c.width);
         EXPECT_EQ(d.height, c.height);
@@ -199,6 +201,50 @@ TEST_F(ConvertTool, TakeKeepsOrderDurationsAndSize)
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("not a regular file"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("zivo-convert: cannot read the take"), std::string::npos) << bad.err;
+}
+
+// Every output is written at its input's rate: a take's (30 without a
+// "#rate" line), a video's own, 30 for pictures.
+TEST_F(ConvertTool, OutputIsWrittenAtTheInputsRate)
+{
+    List list = make_list(160, 120, {2, 3});
+    const std::string video25 = dir_.file("at25.mp4");
+    set_video_export_rate(25);
+    const bool made = VideoEncoder().mpg_write(list.get(), video25.c_str(), 0, 0);
+    set_video_export_rate(30);
+    ASSERT_TRUE(made);
+
+    const std::string take = dir_.file("plain_take");
+    const std::string pictures = dir_.file("pictures");
+    fs::create_directory(take);
+    fs::create_directory(pictures);
+    std::vector<unsigned char> rgb(160 * 120 * 3);
+    paint(rgb.data(), 160, 120, 1);
+    for (const std::string& name : {take + "/take_00001.jpg", pictures + "/a.jpg"})
+        ASSERT_TRUE(write_JPEG_file(reinterpret_cast<char*>(rgb.data()), 160, 120, name.c_str(), 90));
+    std::ofstream(take + "/take.txt") << "take_00001.jpg 4\n";
+
+    const struct {
+        std::string input;
+        int rate;
+        size_t frames;
+    } cases[] = {
+        {take, 30, 4},
+        {video25, 25, 5},
+        {pictures, 30, 1},
+    };
+    for (const auto& c : cases) {
+        for (const char* ext : {".avi", ".mp4"}) {
+            SCOPED_TRACE(c.input + " to " + ext);
+            const std::string out = dir_.file(std::string("rate") + ext);
+            const Result r = convert(dir_, "--mode 1 " + q(c.input) + " " + q(out));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const Decoded d = decode_file(out);
+            EXPECT_EQ(d.rate.num, c.rate);
+            EXPECT_EQ(d.rate.den, 1);
+            EXPECT_EQ(d.keys.size(), c.frames);
+        }
+    }
 }
 
 TEST_F(ConvertTool, ContainersThatAskForAGlobalHeaderWork)

@@ -2,7 +2,9 @@
 # A take folder (take.txt and its pictures) in the player: given on the
 # command line and imported with Ctrl+M, its captures come in take.txt's
 # order with their durations, at the take's own 16:9 picture size (not
-# boxed into 720x480); --size still sets the animation's size.
+# boxed into 720x480); --size still sets the animation's size. The take's
+# "#rate 12" is the rate Ctrl+E exports at; a picture loaded after it is
+# exported at 30 again.
 . "$(dirname "$0")/lib.sh" "$1"
 
 TAKE="$WORK/scene1"
@@ -10,7 +12,7 @@ mkdir -p "$TAKE"
 convert -size 1280x720 xc:'rgb(200,40,40)' "$TAKE/take_00001.jpg"
 convert -size 1280x720 xc:'rgb(40,200,40)' "$TAKE/take_00002.jpg"
 convert -size 1280x720 xc:'rgb(40,40,200)' "$TAKE/take_00003.jpg"
-printf 'take_00002.jpg 2\ntake_00001.jpg 1 take_00001.cr2\ntake_00003.jpg 3\n' > "$TAKE/take.txt"
+printf '#rate 12\ntake_00002.jpg 2\ntake_00001.jpg 1 take_00001.cr2\ntake_00003.jpg 3\n' > "$TAKE/take.txt"
 
 start_xvfb
 start_player "$TAKE"
@@ -72,3 +74,32 @@ wait_for 60 totals_printed 1 || fail "the take's totals were not printed with --
 wait_for 60 view_is 360 240 40 200 40 || fail "the take is not shown with --size"
 view_is 3 240 0 0 0 || fail "--size 720x480 did not set the animation's size"
 pass "--size sets the animation's size over the take's"
+
+# Ctrl+E writes the take at its own rate: 12 a second, one picture per real
+# frame (6); a picture loaded afterwards goes back to 30.
+command -v ffprobe >/dev/null || fail "missing test tool: ffprobe"
+export_to() {  # NAME
+    xdotool mousemove $((MAIN_X + 327 + 20)) $((MAIN_Y + 550 + 18)) click 1
+    xdotool key ctrl+e
+    choose_file Exportar "$1"
+}
+video_is() {  # NAME "W,H,RATE,FRAMES"
+    [ -s "$1" ] &&
+        ffprobe -v error -select_streams v:0 -count_frames \
+            -show_entries stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$1" \
+            2>/dev/null | grep -qx "$2"
+}
+export_to "$WORK/scene1.avi"
+wait_for 120 video_is "$WORK/scene1.avi" "720,480,12/1,6" ||
+    fail "the take was not exported at 12 frames a second"
+pass "Ctrl+E exports the take at its #rate"
+
+type_into_field "$TAKE/take_00001.jpg"
+picture_loaded() {
+    grep -q "^Total Captures = 1	Total Frames = 1$" "$WORK/stdout"
+}
+wait_for 60 picture_loaded || fail "the picture did not load"
+export_to "$WORK/one.avi"
+wait_for 120 video_is "$WORK/one.avi" "720,480,30/1,1" ||
+    fail "a picture loaded after the take was not exported at 30 frames a second"
+pass "a picture loaded after the take is exported at 30 again"

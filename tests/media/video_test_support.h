@@ -135,6 +135,7 @@ struct Decoded {
     bool opened = false;
     std::string format;
     int width = 0, height = 0;
+    AVRational rate{0, 1};                   // the stream's r_frame_rate
     std::vector<int> keys;                   // key mark per decoded picture
     std::vector<AVPictureType> types;        // picture type per decoded picture
     std::vector<std::vector<unsigned char>> rgb;  // RGB24 at the coded size, if asked
@@ -178,6 +179,7 @@ inline Decoded decode_file(const std::string& path, bool keep_pixels = false)
         return out;
     }
     const AVCodecParameters* par = fmt->streams[vs]->codecpar;
+    out.rate = fmt->streams[vs]->r_frame_rate;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     AVCodecContext* c = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(c, par);
