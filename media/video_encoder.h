@@ -45,7 +45,8 @@ void set_video_export_rate(int rate);
 int video_export_rate();
 
 // The whole frames a second of the first video stream of the file at
-// `path` (29.97 gives 30), or 30 when it cannot be known.
+// `path` (29.97 gives 30) when it is one a take may have (12, 15, 24, 25,
+// 30), else 30, as when it cannot be known.
 int video_file_rate(const char* path);
 
 #endif

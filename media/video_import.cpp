@@ -5,6 +5,7 @@
 #include "media/ffmpeg_scaler.h"
 #include "media/media_progress.h"
 #include "media/video_encoder.h"
+#include "take/take_list.h"
 
 #include <cmath>
 #include <cstdio>
@@ -367,6 +368,10 @@ int video_file_rate(const char* path)
     if (r.num <= 0 || r.den <= 0)
         return kUnknown;
     // A time base of 1/90000 or the like says nothing about the pictures.
+    // Only the rates a take may have are kept: every writer takes them
+    // (MPEG-1 refuses 7/s, for one), and other rates play as before, at 30.
     const long rate = std::lround(av_q2d(r));
-    return rate >= 1 && rate <= 120 ? static_cast<int>(rate) : kUnknown;
+    return rate >= 1 && rate <= 120 && take_rate_allowed(static_cast<int>(rate))
+               ? static_cast<int>(rate)
+               : kUnknown;
 }

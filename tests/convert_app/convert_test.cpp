@@ -204,13 +204,18 @@ TEST_F(ConvertTool, TakeKeepsOrderDurationsAndSize)
 }
 
 // Every output is written at its input's rate: a take's (30 without a
-// "#rate" line), a video's own, 30 for pictures.
+// "#rate" line), a video's own when a take could have it, else 30, as for
+// pictures.
 TEST_F(ConvertTool, OutputIsWrittenAtTheInputsRate)
 {
     List list = make_list(160, 120, {2, 3});
     const std::string video25 = dir_.file("at25.mp4");
     set_video_export_rate(25);
-    const bool made = VideoEncoder().mpg_write(list.get(), video25.c_str(), 0, 0);
+    bool made = VideoEncoder().mpg_write(list.get(), video25.c_str(), 0, 0);
+    // A rate no take has (7/s) plays at 30, as it always did: MPEG-1 has no 7/s.
+    const std::string video7 = dir_.file("at7.avi");
+    set_video_export_rate(7);
+    made = VideoEncoder().mpg_write(list.get(), video7.c_str(), 0, 0) && made;
     set_video_export_rate(30);
     ASSERT_TRUE(made);
 
@@ -231,10 +236,11 @@ TEST_F(ConvertTool, OutputIsWrittenAtTheInputsRate)
     } cases[] = {
         {take, 30, 4},
         {video25, 25, 5},
+        {video7, 30, 5},
         {pictures, 30, 1},
     };
     for (const auto& c : cases) {
-        for (const char* ext : {".avi", ".mp4"}) {
+        for (const char* ext : {".avi", ".mp4", ".mpg"}) {
             SCOPED_TRACE(c.input + " to " + ext);
             const std::string out = dir_.file(std::string("rate") + ext);
             const Result r = convert(dir_, "--mode 1 " + q(c.input) + " " + q(out));
