@@ -280,6 +280,11 @@ captures_listed() {
     [ -f "$1/take.txt" ] && [ "$(grep -vc '^#' "$1/take.txt")" -eq "$2" ]
 }
 
+# take_captures DIR: DIR/take.txt's capture lines, without its "#" lines.
+take_captures() {
+    grep -v '^#' "$1/take.txt"
+}
+
 # expect_take DIR LINE...: DIR/take.txt holds exactly these lines, and each
 # capture it lists is a 640x480 JPEG.
 expect_take() {

@@ -113,7 +113,7 @@ xdotool key ctrl+q
 wait_player_exit 30
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
 expect_take_lines() {
-    [ "$(cat "$WORK/take/take.txt")" = "$(printf '%s\n' "$@")" ]
+    [ "$(take_captures "$WORK/take")" = "$(printf '%s\n' "$@")" ]
 }
 expect_take_lines "take_00001.jpg 1" "take_00002.jpg 1" ||
     fail "take.txt: $(cat "$WORK/take/take.txt")"

@@ -40,10 +40,10 @@ band() {
         md5sum
 }
 status_has_text() {
-    screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 590)) 500 18)" -lt 80 ]
+    screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 713)) 500 18)" -lt 80 ]
 }
 lines_in_take() {
-    [ -e "$TAKE/take.txt" ] && [ "$(wc -l <"$TAKE/take.txt")" = "$1" ]
+    captures_listed "$TAKE" "$1"
 }
 # same_as_camera TAKE_FILE CAMERA_FILE: byte for byte what the driver made.
 same_as_camera() {
@@ -67,7 +67,7 @@ answers_within 1000 || fail "the window does not answer during the shots: $(cat 
 player_gone && fail "the program ended"
 wait_for 60 lines_in_take 3 || fail "three presses did not give three captures: $(cat "$TAKE/take.txt")"
 sleep 2  # a fourth would come now
-[ "$(cat "$TAKE/take.txt")" = "$(printf 'take_00001.jpg 1\ntake_00002.jpg 1\ntake_00003.jpg 1')" ] ||
+[ "$(take_captures "$TAKE")" = "$(printf 'take_00001.jpg 1\ntake_00002.jpg 1\ntake_00003.jpg 1')" ] ||
     fail "take.txt: $(cat "$TAKE/take.txt")"
 for n in 1 2 3; do
     same_as_camera "take_0000$n.jpg" "IMG_000$n.JPG"
@@ -167,7 +167,7 @@ wait_for 30 still_view || fail "no memory view"
 : >"$CAMERA/control"
 wait_for 60 shows_quadrants || fail "the live view did not come back"
 wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the settings were not applied again"
-[ "$(wc -l <"$TAKE/take.txt")" = 3 ] || fail "take.txt: $(cat "$TAKE/take.txt")"
+captures_listed "$TAKE" 3 || fail "take.txt: $(cat "$TAKE/take.txt")"
 pass "cable pulled: message and memory view; plugged back: live view and settings again"
 
 # Another program holds the camera: a message that says so.
@@ -187,7 +187,7 @@ start_capture --source "$SOURCE" "$TAKE"
 wait_for 60 has_dialog || fail "no message for a camera without live view"
 answer_dialog Return
 open_capture_window
-lines_before=$(wc -l <"$TAKE/take.txt")
+lines_before=$(take_captures "$TAKE" | wc -l)
 xdotool key space
 wait_for 60 lines_in_take $((lines_before + 1)) || fail "no shot without live view"
 wait_for 30 shows_quadrants || fail "the view does not show the last photograph"

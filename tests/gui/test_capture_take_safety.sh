@@ -17,11 +17,11 @@ open_capture_window() {
     point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
 }
 lines_of() {
-    [ -f "$1/take.txt" ] && [ "$(wc -l <"$1/take.txt")" -eq "$2" ]
+    captures_listed "$1" "$2"
 }
 take_is() {
     local dir=$1; shift
-    [ "$(cat "$dir/take.txt")" = "$(printf '%s\n' "$@")" ]
+    [ "$(take_captures "$dir")" = "$(printf '%s\n' "$@")" ]
 }
 
 # ---- Keys under the export dialog --------------------------------------------------
