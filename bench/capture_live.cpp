@@ -64,20 +64,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: capture_live SOURCE SECONDS DIR [quick]\n");
         return 2;
     }
-    setenv("ZIVO_VDIG_SOURCE", argv[1], 1);
     const double seconds = std::atof(argv[2]);
-    auto* ui = new ZivoCaptureUI();
-    if (!take_open(ui->take, argv[3]))
+    Fl_Double_Window* window = nullptr;
+    ZivoCaptureUI* ui = open_capture_window(argv[1], argv[3], window);
+    if (ui == nullptr)
         return 1;
-    if (video_open("none", 0) != 1)
-        return 1;
-    Fl_Double_Window* window = ui->make_window();
-    ui->set_language_ui();
-    ui->imgv->mode = 0;
-    ui->start(ui->imgv->initialize(video_w(), video_h()));
-    window->show();
-    capture_keys_attach(ui);
-    Fl::add_idle(capture_idle, ui);
 
     run_for(1.0);  // settle
     const char* server = std::getenv("ZIVO_XVFB_PID");

@@ -1,13 +1,18 @@
-// What the capture program's benchmarks share: a steady clock in seconds,
-// the event loop run for a while, a median, and Space as the window gets it.
+// What the capture program's benchmarks share: the capture window opened on
+// a take as the program opens it, a steady clock in seconds, the event loop
+// run for a while, a median, and Space as the window gets it.
 #ifndef ZIVO_BENCH_WINDOW_DRIVING_H
 #define ZIVO_BENCH_WINDOW_DRIVING_H
+
+#include "capture/video_capture.h"
+#include "capture_app/zivo_capture_ui.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 inline double now()
@@ -38,6 +43,25 @@ inline void press_space(Fl_Window* window)
     Fl::e_text = space;
     Fl::e_length = 1;
     Fl::handle(FL_KEYBOARD, window);
+}
+
+// The capture window on the take in `dir`, live from `source`, shown and
+// answering keys; null when the take or the camera cannot be opened.
+inline ZivoCaptureUI* open_capture_window(const char* source, const char* dir,
+                                          Fl_Double_Window*& window)
+{
+    setenv("ZIVO_VDIG_SOURCE", source, 1);
+    auto* ui = new ZivoCaptureUI();
+    if (!take_open(ui->take, dir) || video_open("none", 0) != 1)
+        return nullptr;
+    window = ui->make_window();
+    ui->set_language_ui();
+    ui->imgv->mode = 0;
+    ui->start(ui->imgv->initialize(video_w(), video_h()));
+    window->show();
+    capture_keys_attach(ui);
+    Fl::add_idle(capture_idle, ui);
+    return ui;
 }
 
 #endif
