@@ -45,11 +45,12 @@ ViewTextures* drawing = nullptr;
 
 // A new draw of `view` starts: its texture slots are handed out from the
 // first again. A new GL context (first draw, window made again) has none
-// of the old names.
-void start_textures(const ImageViewer* view, const void* context)
+// of the old names; `fresh` says so even when the new context has the old
+// one's address, as it may after full screen makes the window again.
+void start_textures(const ImageViewer* view, const void* context, bool fresh)
 {
     ViewTextures& t = textures_of(view);
-    if (t.context != context) {
+    if (t.context != context || fresh) {
         t = ViewTextures{};
         t.context = context;
     }
@@ -230,7 +231,7 @@ void ImageViewer::draw()
 {
     if (!valid())
         init_GL();
-    start_textures(this, context());
+    start_textures(this, context(), !context_valid());
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     if (anim_list == nullptr || live_frame == nullptr)
