@@ -4,6 +4,7 @@
 // only the few captures between them are held, whatever the input's length.
 #include "convert_app/capture_queue.h"
 #include "files/temporary_files.h"
+#include "media/console_lock.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/video_output_check.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -151,20 +153,34 @@ struct Reading {
     int real_frames = 0;
 };
 
+// Held from the end of reading until its closing texts are out: the
+// writer's announcement of its output waits, rather than cutting them.
+std::unique_lock<std::mutex> reading_texts(console_lock(), std::defer_lock);
+
+void reading_ended()
+{
+    progress_line_pause();
+    if (!reading_texts.owns_lock())
+        reading_texts.lock();
+}
+
 // Reads the whole input into the queue, picture by picture, then closes it.
 void read_input(const Options& o, CaptureQueue& queue, Reading& reading)
 {
     QueueSink sink(queue, o.width, o.height);
     if (reading.take != nullptr)
-        import_take(sink, reading.take_dir, *reading.take, progress_line_pause);
+        import_take(sink, reading.take_dir, *reading.take, reading_ended);
     else if (reading.directory)
-        import_jpeg_directory(sink, o.input, o.mode, progress_line_pause);
+        import_jpeg_directory(sink, o.input, o.mode, reading_ended);
     else
-        reading.known_format = read_animation_file(sink, o.input, o.mode, progress_line_pause);
+        reading.known_format = read_animation_file(sink, o.input, o.mode, reading_ended);
     reading.captures = sink.captures();
     reading.real_frames = sink.real_frames();
     if (reading.take == nullptr && !reading.directory && reading.known_format)
         print_capture_totals(reading.captures, reading.real_frames);
+    std::fflush(stdout);
+    if (reading_texts.owns_lock())
+        reading_texts.unlock();
     progress_line_resume();
     queue.close();
 }

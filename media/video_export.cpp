@@ -6,6 +6,7 @@
 #include "media/media_progress.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
+#include "media/console_lock.h"
 #include "media/video_export_stream.h"
 #include "media/video_file_writer.h"
 #include "media/video_output_check.h"
@@ -101,7 +102,10 @@ bool VideoFileWriter::open(const char* path, int width, int height)
     if (!open_video(out.oc, out.video))
         return false;
     // After the encoder is open, so that the stream shows its real settings.
-    av_dump_format(out.oc, 0, path, 1);
+    {
+        std::lock_guard<std::mutex> whole(console_lock());
+        av_dump_format(out.oc, 0, path, 1);
+    }
 
     if (s->own_file) {
         // "file:" keeps a ':' in the name from reading as a protocol.
