@@ -193,3 +193,44 @@ wait_for 60 lines_in_take $((lines_before + 1)) || fail "no shot without live vi
 wait_for 30 shows_quadrants || fail "the view does not show the last photograph"
 player_gone && fail "the program ended"
 pass "without live view: a message, and the view shows the last photograph"
+
+# Detection: the library finds a camera on a disk: port only at a mount
+# point with a DCIM folder, as "Mass Storage Camera" (a name the test driver
+# answers to as well). The camera's folder is mounted so, in a mount
+# namespace of the program's own.
+kill_program
+: >"$CAMERA/control"
+CARD="$WORK/card"
+mkdir -p "$CAMERA/DCIM" "$CARD"
+if [ "$(id -u)" = 0 ]; then
+    namespace=(unshare --mount --propagation private)
+else
+    namespace=(unshare --map-root-user --mount --propagation private)
+fi
+# with_card ARG...: zivo-capture ARG... with the camera's folder mounted.
+with_card() {
+    start_program "${namespace[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+        "$CAMERA" "$CARD" "$CAPTURE" "$@"
+}
+if ! why=$("${namespace[@]}" mount --bind "$CAMERA" "$CARD" 2>&1); then
+    echo "skipped: detection (no mount namespace here: $why)"
+    exit 0
+fi
+with_card "$TAKE"
+open_capture_window
+wait_for 60 shows_quadrants || fail "with no source named, the detected camera's live view is not shown"
+kill_program
+with_card --source gphoto2: "$TAKE"
+open_capture_window
+wait_for 60 shows_quadrants || fail "--source gphoto2: does not show the detected camera's live view"
+pass "a detected stills camera: taken with no source named, and by --source gphoto2:"
+
+# A memory card in a reader is detected so too, through the library's own
+# driver for it, but takes no photograph: it is no stills camera.
+mkdir -p "$WORK/card_driver"
+ln -s "$(pkg-config --variable=driverdir libgphoto2)/directory.so" "$WORK/card_driver/"
+kill_program
+CAMLIBS="$WORK/card_driver" with_card --source gphoto2: "$TAKE"
+wait_for 60 grep -q "no stills camera detected" "$WORK/stderr" ||
+    fail "a memory card was taken for a stills camera: $(cat "$WORK/stderr")"
+pass "a mounted memory card is not taken for a stills camera"
