@@ -40,7 +40,8 @@ for fps in 30 1000; do
 import re, sys
 live = float(re.search(r"live pictures drawn per second: ([\d.]+)", open(sys.argv[1]).read()).group(1))
 frames = int(re.search(r"\((\d+) frames\)", open(sys.argv[2]).read()).group(1))
-peer = frames / float(sys.argv[3])
+# The first picture comes at once: N + 1 frames span N intervals.
+peer = (frames - 1) / float(sys.argv[3])
 pace = "30/s" if sys.argv[4] == "30" else "unpaced"
 print(f"live view ({pace}): zivo-capture {live:.1f}/s, gphoto2 --capture-movie {peer:.1f}/s; "
       f"ratio {live / peer:.2f}")
