@@ -57,7 +57,8 @@ inline ZivoCaptureUI* open_capture_window(const char* source, const char* dir,
     window = ui->make_window();
     ui->set_language_ui();
     ui->imgv->mode = 0;
-    ui->start(ui->imgv->initialize(video_w(), video_h()));
+    ui->set_camera_size(video_w(), video_h());
+    ui->start(ui->imgv->initialize(ui->animation_width(), ui->animation_height()));
     window->show();
     capture_keys_attach(ui);
     Fl::add_idle(capture_idle, ui);

@@ -208,6 +208,7 @@ void video_close()
     camera_.reset();
     ringBuffer.reset();
     cameraWriteBuffer.reset();
+    last_in_buffer_ = false;
     bufsize_ = 0;
 }
 

@@ -21,6 +21,17 @@ void video_close();
 // the camera runs: 1, or 0 when no camera is open or it has stopped with
 // nothing left in the ring.
 int video_getframe(zivo::Frame* frame);
+// How video_getframe fits a picture into a frame of another size: centred,
+// cropped where larger and on grey where smaller (at start), or, for a host
+// that keeps its animation smaller than a large camera, scaled down to fit
+// with its aspect kept (a smaller picture is still centred on grey).
+enum class VideoFit { Centre, Scale };
+void video_set_fit(VideoFit fit);
+// The camera picture that the last video_getframe fitted into a frame of
+// another size, whole and at the camera's size, copied into `frame` (of the
+// camera's size): 1, or 0 when the last picture went straight into its
+// frame, none came yet, or the frame's size is not the camera's.
+int video_lastframe(zivo::Frame* frame);
 // Picture size of the camera; before any camera, 720 x 480 after a message.
 int video_w();
 int video_h();

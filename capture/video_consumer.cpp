@@ -3,9 +3,11 @@
 #include "capture/video_capture.h"
 
 #include "capture/video_internals.h"
+#include "media/rgb_fit.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 using namespace video_module;
@@ -24,6 +26,16 @@ AxisFit fit_axis(int dest, int source)
     if (dest < source)
         return {dest, (source - dest) / 2, 0};
     return {source, 0, (dest - source) / 2};
+}
+
+// Grey of the border around a picture smaller than its frame.
+constexpr unsigned char kBorderGrey = 50;
+
+// Kept from one picture to the next: made again only when a size changes.
+ffmpeg::FrameScaler& fit_scaler()
+{
+    static ffmpeg::FrameScaler scaler;
+    return scaler;
 }
 
 bool no_producer()
@@ -76,21 +88,49 @@ int copy_image(Image* image, void* picture)
     return 1;
 }
 
+namespace video_module {
+VideoFit fit_ = VideoFit::Centre;
+bool last_in_buffer_ = false;
+}  // namespace video_module
+
+void video_set_fit(VideoFit fit)
+{
+    fit_ = fit;
+}
+
 int video_getframe(zivo::Frame* frame)
 {
     if (!camera_ || !ringBuffer)
         return 0;
+    last_in_buffer_ = false;
     const int fw = frame->GetWidth(), fh = frame->GetHeight();
     if (fw == width_ && fh == height_)
         return get_newframe(frame->GetData()) != nullptr ? 1 : 0;
     if (get_newframe(nullptr) == nullptr)
         return 0;
+    last_in_buffer_ = true;
+    if (fit_ == VideoFit::Scale) {
+        if (!fit_rgb(fit_scaler(), cameraWriteBuffer.get(), width_, height_, frame->GetData(), fw,
+                     fh, kBorderGrey))
+            std::fprintf(stderr, "cannot scale the camera's %dx%d to %dx%d\n", width_, height_,
+                         fw, fh);
+        return 1;
+    }
     // The conversion raster follows the frame: one of another size gets a
     // raster of its own size rather than an overflowing copy.
     if (!image_buffer || image_buffer->width != fw || image_buffer->height != fh)
         image_buffer.reset(img_create(fw, fh));
     copy_image(image_buffer.get(), cameraWriteBuffer.get());
     frame->StoreRGB(image_buffer->data);
+    return 1;
+}
+
+int video_lastframe(zivo::Frame* frame)
+{
+    if (!camera_ || !cameraWriteBuffer || !last_in_buffer_ || frame->GetWidth() != width_ ||
+        frame->GetHeight() != height_)
+        return 0;
+    std::memcpy(frame->GetData(), cameraWriteBuffer.get(), size_t(width_) * height_ * 3);
     return 1;
 }
 

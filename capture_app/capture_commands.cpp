@@ -4,6 +4,7 @@
 #include "capture/camera_tool.h"
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
+#include "frames/picture_fit.h"
 #include "file_commands/animation_files.h"
 #include "files/file_errors.h"
 #include "file_commands/export_command.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +33,10 @@ constexpr double kMemoryRedrawSeconds = 0.04;
 const char kNoCamera[] = "Câmera aparentemente desligada. Aplicação em modo Memória.";
 const char kRetrying[] = "Câmera aparentemente desligada. Aplicação em modo Memória. "
                          "Nova tentativa a cada 3 s (L tenta agora).";
+// The largest animation kept in memory: a larger camera's pictures are
+// scaled down to fit it, while the take's files keep them whole.
+constexpr int kAnimationMaxWidth = 1920;
+constexpr int kAnimationMaxHeight = 1080;
 // While the camera is lost it is opened again this often.
 constexpr double kReconnectSeconds = 3.0;
 
@@ -54,6 +60,39 @@ std::string plain_label(const std::string& text)
 
 }  // namespace
 
+void ZivoCaptureUI::set_camera_size(int width, int height)
+{
+    camera_width_ = width;
+    camera_height_ = height;
+    const PictureSize fit = fit_within(width, height, kAnimationMaxWidth, kAnimationMaxHeight);
+    animation_width_ = fit.width;
+    animation_height_ = fit.height;
+    const bool smaller = !(fit == PictureSize{width, height});
+    video_set_fit(smaller ? VideoFit::Scale : VideoFit::Centre);
+    take.picture_width = smaller ? width : 0;
+    take.picture_height = smaller ? height : 0;
+}
+
+// Where the animation is smaller than the camera's pictures, the title says
+// both sizes for as long as the window is open.
+void ZivoCaptureUI::show_sizes()
+{
+    if (take.picture_width == 0)
+        return;
+    char title[160];
+    std::snprintf(title, sizeof title, "ZIVO-CAPTURA — animação %d×%d, câmera %d×%d",
+                  animation_width_, animation_height_, camera_width_, camera_height_);
+    win_principal->copy_label(title);
+    std::snprintf(title, sizeof title,
+                  "Câmera de %d×%d: a animação fica em %d×%d na memória; as capturas "
+                  "são gravadas em %d×%d.",
+                  camera_width_, camera_height_, animation_width_, animation_height_,
+                  camera_width_, camera_height_);
+    show_status(title);
+    std::printf("Camera %dx%d, animation %dx%d\n", camera_width_, camera_height_,
+                animation_width_, animation_height_);
+}
+
 void ZivoCaptureUI::start(int live)
 {
     ImgList* list = imgv->anim_list;
@@ -65,6 +104,7 @@ void ZivoCaptureUI::start(int live)
     box_dir->copy_label(plain_label(ec ? take.dir : shown).c_str());
     std::printf("Take %s\n", take.dir.c_str());
     print_capture_totals(list);
+    show_sizes();
 
     // A new take gets the rate last chosen (24 at first); one made before
     // takes had a rate plays at 30, as it always did.
@@ -247,12 +287,21 @@ void ZivoCaptureUI::capture_now()
         show_status("Nenhuma imagem da câmera: nada foi capturado.");
         return;
     }
-    save_at_capture_point();
+    // The animation holds a large camera's pictures scaled down; the file
+    // gets the camera's own picture. A camera filter works at the
+    // animation's size: what it made is what is kept.
+    std::unique_ptr<zivo::Frame> full;
+    if (take.picture_width > 0 && !imgv->filter_on) {
+        full = std::make_unique<zivo::Frame>(take.picture_width, take.picture_height);
+        if (video_lastframe(full.get()) != 1)
+            full.reset();
+    }
+    save_at_capture_point(full.get());
 }
 
 // Writes the captures just inserted at the capture point, which moves on
 // past them; the strip follows.
-void ZivoCaptureUI::save_at_capture_point()
+void ZivoCaptureUI::save_at_capture_point(const zivo::Frame* full)
 {
     const std::vector<TakeShot> shots_before = take.shots;
     const int point_before = imgv->capture_point;
@@ -261,7 +310,7 @@ void ZivoCaptureUI::save_at_capture_point()
     const int point = imgv->capture_point > 0 && imgv->capture_point < before
                           ? imgv->capture_point
                           : before;
-    if (!save_new_captures(take, imgv->anim_list, point))
+    if (!save_new_captures(take, imgv->anim_list, point, full))
         save_failed();
     captures_added(shots_before, point_before, cell_before);
 }

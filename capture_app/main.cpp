@@ -60,15 +60,14 @@ int main(int argc, char** argv)
     plugin_setup(ZIVO_DATA_DIR);
 
     // The camera first: the animation takes its picture size, so that a
-    // capture is never cropped.
+    // capture is never cropped (scaled down to fit 1920x1080 when larger).
     video_open(config_filename(), 0);
-    const int width = video_w();
-    const int height = video_h();
+    ui->set_camera_size(video_w(), video_h());
 
     Fl_Double_Window* window = ui->make_window();
     ui->set_language_ui();
     ui->imgv->mode = 0;  // camera
-    const int live = ui->imgv->initialize(width, height);
+    const int live = ui->imgv->initialize(ui->animation_width(), ui->animation_height());
     ui->start(live);
 
     window->show(1, argv);

@@ -205,7 +205,7 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
     // The picture in memory: the photograph scaled down as it is decoded.
     shot.frame = std::make_unique<zivo::Frame>(width, height);
     std::FILE* in = fmemopen(const_cast<char*>(jpeg->bytes.data()), jpeg->bytes.size(), "rb");
-    const bool decoded = in && read_JPEG_stream(in, jpeg->name.c_str(), shot.frame->GetData(),
+    const bool decoded = in && read_JPEG_stream_fitted(in, jpeg->name.c_str(), shot.frame->GetData(),
                                                 width, height);
     if (in)
         std::fclose(in);

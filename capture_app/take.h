@@ -22,6 +22,11 @@ struct Take {
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;  // as read, written back unchanged
     long long next_number = 1;    // of the next capture's file
+    // Size new captures are written at when the animation holds them smaller
+    // (a camera larger than any animation kept in memory); 0: the
+    // animation's own.
+    int picture_width = 0;
+    int picture_height = 0;
 };
 
 // The highest capture number a take uses.

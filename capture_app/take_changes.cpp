@@ -161,7 +161,7 @@ void list_follow_take(ImgList* list, const std::vector<TakeShot>& before,
         } else {
             auto* frame = new zivo::Frame(list->width, list->height);
             const std::string path = dir + "/" + shot.file;
-            if (!read_JPEG_into(path.c_str(), frame->GetData(), list->width, list->height)) {
+            if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
                 std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());
                 std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
             }

@@ -2,10 +2,12 @@
 
 #include "files/file_paths.h"
 #include "media/jpeg_file.h"
+#include "media/rgb_fit.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +18,33 @@ ImgNode* node_at(ImgList* list, int number)
     for (int i = 1; node != nullptr && i < number; ++i)
         node = node->next;
     return node;
+}
+
+bool has_size(const zivo::Frame& frame, int width, int height)
+{
+    return frame.GetWidth() == width && frame.GetHeight() == height;
+}
+
+// The picture a new capture's file holds: the capture itself, or at the
+// take's larger size the full picture given for it, or the capture scaled
+// up to that size into `scaled`.
+const zivo::Frame* take_file_picture(const Take& take, const zivo::Frame& capture,
+                                     const zivo::Frame* full, std::unique_ptr<zivo::Frame>& scaled)
+{
+    const int w = take.picture_width, h = take.picture_height;
+    if (w <= 0 || h <= 0 || has_size(capture, w, h))
+        return &capture;
+    if (full != nullptr && has_size(*full, w, h))
+        return full;
+    scaled = std::make_unique<zivo::Frame>(w, h);
+    ffmpeg::FrameScaler scaler;
+    if (!scale_rgb(scaler, capture.GetData(), capture.GetWidth(), capture.GetHeight(),
+                   scaled->GetData(), w, h)) {
+        std::fprintf(stderr, "Cannot scale a capture to %dx%d: written at %dx%d\n", w, h,
+                     capture.GetWidth(), capture.GetHeight());
+        return &capture;
+    }
+    return scaled.get();
 }
 
 }  // namespace
@@ -49,7 +78,7 @@ void load_take(ImgList* list, const Take& take)
     for (const TakeShot& shot : take.shots) {
         const std::string path = take.dir + "/" + shot.file;
         auto* frame = new zivo::Frame(list->width, list->height);
-        if (!read_JPEG_into(path.c_str(), frame->GetData(), list->width, list->height)) {
+        if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
             std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());
             std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
         }
@@ -58,7 +87,7 @@ void load_take(ImgList* list, const Take& take)
     }
 }
 
-bool save_new_captures(Take& take, ImgList* list, int after)
+bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full)
 {
     const int saved = int(take.shots.size());
     const int fresh = imglist_getTotalFrames(list) - saved;
@@ -67,7 +96,10 @@ bool save_new_captures(Take& take, ImgList* list, int after)
     for (int i = 0; i < fresh; ++i) {
         const int number = after + 1 + i;
         ImgNode* node = node_at(list, number);
-        if (!write_take_picture(*node->frame, take_next_path(take))) {
+        std::unique_ptr<zivo::Frame> scaled;
+        const zivo::Frame* picture =
+            take_file_picture(take, *node->frame, fresh == 1 ? full : nullptr, scaled);
+        if (!write_take_picture(*picture, take_next_path(take))) {
             const int err = errno;
             std::fprintf(stderr, "Captures %d to %d are not kept\n", number, after + fresh);
             errno = err;

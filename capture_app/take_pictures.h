@@ -20,19 +20,24 @@ constexpr int kTakeQuality = 95;
 bool write_take_picture(const zivo::Frame& frame, const std::string& path);
 
 // Appends every capture the take lists to `list`, in order and with its
-// duration, each picture fitted to the list's size. A picture that cannot be
+// duration, each picture fitted to the list's size (a larger one scaled
+// down to fit, seen whole). A picture that cannot be
 // read is reported and comes in black, so that the list and the take stay
 // alike.
 void load_take(ImgList* list, const Take& take);
 
 // Writes and lists the captures of `list` that the take does not have yet:
 // those inserted after its capture number `after` (all captures before them
-// and after them being the take's, in order; -1 for after the last). A
+// and after them being the take's, in order; -1 for after the last). When
+// the take's pictures are larger than the list's, a single new capture is
+// written from `full`, the same picture at the take's size, when given;
+// otherwise each capture is scaled up to that size. A
 // capture whose picture cannot be written leaves the list, with the new
 // ones after it: false then, after a message, errno telling why. A list
 // file that cannot be saved is only reported; the pictures are on disk and
 // the next save lists them.
-bool save_new_captures(Take& take, ImgList* list, int after = -1);
+bool save_new_captures(Take& take, ImgList* list, int after = -1,
+                       const zivo::Frame* full = nullptr);
 
 // Takes the last capture back from the take (its file moves into removed/)
 // and from the list. False when there is none or its file cannot be moved

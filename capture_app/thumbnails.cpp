@@ -131,7 +131,7 @@ std::shared_ptr<const Thumbnail> Thumbnails::make(const std::string& path, int p
     const int dw = std::max(1, (picture_w + d - 1) / d);
     const int dh = std::max(1, (picture_h + d - 1) / d);
     std::vector<unsigned char> decoded(size_t(dw) * dh * 3);
-    if (!read_JPEG_into(path.c_str(), decoded.data(), dw, dh))
+    if (!read_JPEG_fitted(path.c_str(), decoded.data(), dw, dh))
         return nullptr;
     thumb->rgb.resize(size_t(thumb->width) * thumb->height * 3);
     thumbnail_scale(decoded.data(), dw, dh, thumb->width, thumb->height, thumb->rgb.data());

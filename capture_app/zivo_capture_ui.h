@@ -63,6 +63,12 @@ public:
 
     Fl_Double_Window* make_window();
     void set_language_ui();
+    // Before the window is made: the camera's picture size, and the
+    // animation's, smaller when the camera's pictures are larger than any
+    // animation kept in memory (the take's files keep the camera's).
+    void set_camera_size(int width, int height);
+    int animation_width() const { return animation_width_; }
+    int animation_height() const { return animation_height_; }
     // After the view's initialize: the take's captures into the animation,
     // live view when the camera gave a picture. Prints the totals.
     void start(int live);
@@ -178,7 +184,9 @@ private:
     static void close_filter(void*);
     void after_draw();
     void capture_now();
-    void save_at_capture_point();
+    // `full`: the capture just made at the take's picture size, when the
+    // animation holds it smaller.
+    void save_at_capture_point(const zivo::Frame* full = nullptr);
     void captures_added(const std::vector<TakeShot>& shots_before, int point_before,
                         int cell_before);
     int capture_point_count() const;
@@ -186,6 +194,7 @@ private:
     void camera_went();
     void save_failed();
     void update_totals();
+    void show_sizes();
     // A stills camera's photographs (stills_commands.cpp).
     bool shoot_still();
     bool stills_settings();
@@ -210,6 +219,8 @@ private:
     double last_reconnect_ = 0;
     bool resume_live_ = false;  // the view was live when the camera went
     bool busy_ = false;         // a command runs that takes the keys' events
+    int camera_width_ = 0, camera_height_ = 0;
+    int animation_width_ = 0, animation_height_ = 0;
 };
 
 // Sends the window's keys to handle_key before any widget sees them (a

@@ -272,23 +272,30 @@ bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
     return ok;
 }
 
-bool read_JPEG_size(const char* path, int& width, int& height)
+bool read_JPEG_stream_size(std::FILE* file, const char* path, int& width, int& height)
 {
     JpegReader r{};
-    r.file = std::fopen(path, "rb");
+    r.file = file;
     r.path = path;
-    if (r.file == nullptr) {
-        std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
-        return false;
-    }
     r.cinfo.err = jpeg_error_setup(&r.err, "read_JPEG_file", path);
     const bool ok = decode_size(&r) && r.width > 0 && r.height > 0;
     jpeg_destroy_decompress(&r.cinfo);
-    std::fclose(r.file);
     if (ok) {
         width = r.width;
         height = r.height;
     }
+    return ok;
+}
+
+bool read_JPEG_size(const char* path, int& width, int& height)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
+        return false;
+    }
+    const bool ok = read_JPEG_stream_size(file, path, width, height);
+    std::fclose(file);
     return ok;
 }
 

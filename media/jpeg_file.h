@@ -23,6 +23,17 @@ bool read_JPEG_stream(std::FILE* file, const char* path, unsigned char* rgb, int
 // The width and height the picture at `path` declares; false when it
 // cannot be read or is too large to use (already reported).
 bool read_JPEG_size(const char* path, int& width, int& height);
+// The same from a file already open for reading; it is read from where it
+// stands, and left wherever the header ended.
+bool read_JPEG_stream_size(std::FILE* file, const char* path, int& width, int& height);
+// The picture seen whole: scaled down to fit within W x H with its aspect
+// kept and centred on black, where read_JPEG_into crops a larger picture to
+// its centre (a smaller one is centred as it is by both). For a camera's
+// full-size captures shown at the animation's smaller size.
+bool read_JPEG_fitted(const char* path, unsigned char* rgb, int width, int height);
+// The same from an open file, read from where it stands.
+bool read_JPEG_stream_fitted(std::FILE* file, const char* path, unsigned char* rgb, int width,
+                             int height);
 // Writes the picture as `path`; false when it could not be written
 // completely (reported on stderr), and an existing file of that name is
 // then left as it was.

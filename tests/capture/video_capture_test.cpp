@@ -65,6 +65,7 @@ protected:
     void TearDown() override
     {
         video_close();
+        video_set_fit(VideoFit::Centre);
         video_set_camera_factory(nullptr);
         video_set_sleep(nullptr);
         EXPECT_EQ(scripted::alive(), 0) << "every camera is destroyed";
@@ -263,6 +264,56 @@ TEST_F(VideoCaptureTest, PicturesFitIntoFramesOfAnySize)
     zivo::Frame same(4, 3);
     ASSERT_EQ(video_getframe(&same), 1);
     EXPECT_EQ(bytes_of(same), lettered_picture());
+}
+
+// A camera picture of four coloured quadrants.
+Picture quadrant_picture(int w, int h)
+{
+    Picture p;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            p.insert(p.end(), {static_cast<unsigned char>(right ? 220 : 30),
+                               static_cast<unsigned char>(bottom ? 210 : 40),
+                               static_cast<unsigned char>(right == bottom ? 200 : 20)});
+        }
+    return p;
+}
+
+// For a host whose animation is smaller than the camera: pictures scaled
+// down whole, and the camera's own picture still there for the capture.
+TEST_F(VideoCaptureTest, ScaledFitKeepsTheWholePictureAndItsFullSizeOriginal)
+{
+    const int cw = 64, ch = 32;
+    Script script;
+    script.width = cw;
+    script.height = ch;
+    script.pictures = {quadrant_picture(cw, ch)};
+    script.after = Script::After::Repeat;
+    open(script);
+    zivo::Frame full(cw, ch);
+    EXPECT_EQ(video_lastframe(&full), 0) << "nothing delivered yet";
+
+    video_set_fit(VideoFit::Scale);
+    zivo::Frame half(cw / 2, ch / 2);
+    ASSERT_EQ(video_getframe(&half), 1);
+    EXPECT_EQ(bytes_of(half), quadrant_picture(cw / 2, ch / 2)) << "each quadrant whole, in place";
+    ASSERT_EQ(video_lastframe(&full), 1);
+    EXPECT_EQ(bytes_of(full), quadrant_picture(cw, ch));
+    zivo::Frame other(cw / 2, ch);
+    EXPECT_EQ(video_lastframe(&other), 0) << "only the camera's size";
+
+    // Another aspect: scaled to fit, centred on the border's grey.
+    zivo::Frame tall(32, 32);
+    ASSERT_EQ(video_getframe(&tall), 1);
+    EXPECT_EQ(tall.GetData()[0], 50);
+    EXPECT_EQ(tall.GetData()[(8 * 32 + 4) * 3], 30) << "the top left quadrant starts at row 8";
+    EXPECT_EQ(tall.GetData()[(24 * 32 - 1) * 3 + 1], 210) << "the bottom right ends at row 23";
+    EXPECT_EQ(tall.GetData()[(24 * 32) * 3], 50);
+
+    // A picture that went straight into its frame leaves nothing aside.
+    ASSERT_EQ(video_getframe(&full), 1);
+    EXPECT_EQ(video_lastframe(&full), 0);
 }
 
 TEST_F(VideoCaptureTest, CameraStoppingByItselfLeavesWhatTheRingHolds)

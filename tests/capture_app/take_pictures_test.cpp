@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/captured_output.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
@@ -157,3 +158,46 @@ TEST_F(TakePicturesTest, OneProgramAtATimeHoldsATake)
 }
 
 }  // namespace
+
+// A camera larger than the animation: the list holds its pictures scaled
+// down, the take's files keep them at the camera's size, and a take of such
+// files comes back whole at the list's size.
+TEST_F(TakePicturesTest, LargerTakePicturesKeepTheCamerasSize)
+{
+    const int cw = kW * 2, ch = kH * 2;
+    take.picture_width = cw;
+    take.picture_height = ch;
+    // The camera's picture: left half red, right half blue.
+    zivo::Frame full(cw, ch);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const Rgb c = x < cw / 2 ? kRed : kBlue;
+            unsigned char* p = full.GetData() + (size_t(y) * cw + x) * 3;
+            p[0] = static_cast<unsigned char>(c.r);
+            p[1] = static_cast<unsigned char>(c.g);
+            p[2] = static_cast<unsigned char>(c.b);
+        }
+    add(list.get(), kGreen, 1);
+    ASSERT_TRUE(save_new_captures(take, list.get(), -1, &full));
+    add(list.get(), kGreen, 2);  // none given (a filter's capture): scaled up
+    ASSERT_TRUE(save_new_captures(take, list.get()));
+
+    int w = 0, h = 0;
+    for (const char* name : {"take_00001.jpg", "take_00002.jpg"}) {
+        ASSERT_TRUE(read_JPEG_size((dir + "/" + name).c_str(), w, h)) << name;
+        EXPECT_EQ(w, cw) << name;
+        EXPECT_EQ(h, ch) << name;
+    }
+    // The full picture, not the list's.
+    ASSERT_TRUE(write_take_picture(full, tmp.file("expected.jpg")));
+    EXPECT_EQ(slurp(dir + "/take_00001.jpg"), slurp(tmp.file("expected.jpg")));
+
+    List loaded(imglist_alloc(kW, kH));
+    load_take(loaded.get(), take);
+    ASSERT_EQ(durations(loaded.get()), (std::vector<int>{1, 2}));
+    const unsigned char* p = loaded->first->frame->GetData() + (size_t(kH / 2) * kW + 4) * 3;
+    EXPECT_GT(p[0], 180) << "left edge red: the whole picture, not its centre";
+    p += size_t(kW - 9) * 3;
+    EXPECT_GT(p[2], 180) << "right edge blue";
+    EXPECT_TRUE(looks_like(loaded->first->next->frame, kGreen));
+}

@@ -29,7 +29,7 @@ void convert_in_memory(const std::string& input, const std::string& output, int 
     ASSERT_TRUE(write_animation_file(list.get(), output));
 }
 
-// Every writer, from a video and from a JPEG directory: the streamed files
+// Every writer, from a video, a JPEG directory and a take: the streamed files
 // are the files of the export of the whole animation.
 TEST(ConvertStreaming, EveryWriterSameBytesAsTheWholeExport)
 {
@@ -42,8 +42,16 @@ TEST(ConvertStreaming, EveryWriterSameBytesAsTheWholeExport)
     const std::string shots = dir.file("shots");
     fs::create_directory(shots);
     ASSERT_EQ(VideoEncoder().jpg_write(list.get(), (shots + "/shot").c_str(), 90), 1);
+    // A take of the same pictures with durations of its own and its rate.
+    const std::string take = dir.file("take");
+    fs::create_directory(take);
+    for (int k = 1; k <= 3; k++)
+        fs::copy_file(shots + "/shot_0000" + std::to_string(k) + ".jpg",
+                      take + "/take_0000" + std::to_string(k) + ".jpg");
+    std::ofstream(take + "/take.txt")
+        << "#rate 12\ntake_00002.jpg 2\ntake_00001.jpg 1\ntake_00003.jpg 3\n";
 
-    for (const std::string& input : {video, shots}) {
+    for (const std::string& input : {video, shots, take}) {
         for (const char* ext : {".avi", ".mpg", ".mp4", ".mov", ".jpg"}) {
             SCOPED_TRACE(input + " to " + ext);
             const std::string streamed = dir.file(std::string("streamed") + ext);
@@ -52,11 +60,19 @@ TEST(ConvertStreaming, EveryWriterSameBytesAsTheWholeExport)
                           "' >/dev/null 2>&1"),
                       0);
             List in(imglist_alloc(640, 360));
-            if (input == shots)
+            if (input == take) {
+                TakeList listed;
+                int w = 0, h = 0;
+                ASSERT_TRUE(open_take(take, listed, w, h));
+                import_take(in.get(), take, listed);
+                set_video_export_rate(listed.rate);
+            } else if (input == shots) {
                 import_jpeg_directory(in.get(), input, 0);
-            else
+            } else {
                 ASSERT_TRUE(read_animation_file(in.get(), input, 0));
+            }
             ASSERT_TRUE(write_animation_file(in.get(), whole));
+            set_video_export_rate(kTakeDefaultRate);
             if (std::string(ext) == ".jpg") {
                 for (int k = 1; k <= 3; k++) {
                     const std::string name = "_0000" + std::to_string(k) + ".jpg";

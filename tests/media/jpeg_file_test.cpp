@@ -55,6 +55,23 @@ void PrintTo(const PlacementCase& c, std::ostream* os)
     *os << c.iw << "x" << c.ih;
 }
 
+// A 640 x 480 result holds the quadrants exactly in `expected`, on black.
+void expect_quadrants_in(const unsigned char* rgb, Box expected)
+{
+    Box b = lit_box(rgb, 640, 480);
+    EXPECT_EQ(b.x, expected.x);
+    EXPECT_EQ(b.y, expected.y);
+    EXPECT_EQ(b.w, expected.w);
+    EXPECT_EQ(b.h, expected.h);
+    EXPECT_EQ(bytes_outside(rgb, 640, 480, b), 0) << "border must stay black";
+
+    const int qx = b.w / 4, qy = b.h / 4;
+    EXPECT_TRUE(near(at(rgb, 640, b.x + qx, b.y + qy), kRed, 20));
+    EXPECT_TRUE(near(at(rgb, 640, b.x + b.w - 1 - qx, b.y + qy), kGreen, 20));
+    EXPECT_TRUE(near(at(rgb, 640, b.x + qx, b.y + b.h - 1 - qy), kBlue, 20));
+    EXPECT_TRUE(near(at(rgb, 640, b.x + b.w - 1 - qx, b.y + b.h - 1 - qy), kYellow, 20));
+}
+
 class JpegPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(JpegPlacement, ScaledCentredOrCroppedWithinTheTarget)
@@ -66,18 +83,7 @@ TEST_P(JpegPlacement, ScaledCentredOrCroppedWithinTheTarget)
 
     Pixels rgb(read_JPEG_file(path.c_str(), 640, 480));
     ASSERT_TRUE(rgb);
-    Box b = lit_box(rgb.get(), 640, 480);
-    EXPECT_EQ(b.x, c.expected.x);
-    EXPECT_EQ(b.y, c.expected.y);
-    EXPECT_EQ(b.w, c.expected.w);
-    EXPECT_EQ(b.h, c.expected.h);
-    EXPECT_EQ(bytes_outside(rgb.get(), 640, 480, b), 0) << "border must stay black";
-
-    const int qx = b.w / 4, qy = b.h / 4;
-    EXPECT_TRUE(near(at(rgb.get(), 640, b.x + qx, b.y + qy), kRed, 20));
-    EXPECT_TRUE(near(at(rgb.get(), 640, b.x + b.w - 1 - qx, b.y + qy), kGreen, 20));
-    EXPECT_TRUE(near(at(rgb.get(), 640, b.x + qx, b.y + b.h - 1 - qy), kBlue, 20));
-    EXPECT_TRUE(near(at(rgb.get(), 640, b.x + b.w - 1 - qx, b.y + b.h - 1 - qy), kYellow, 20));
+    expect_quadrants_in(rgb.get(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,6 +97,50 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{1281, 961, {0, 0, 640, 480}},       // 1/2 gives 641 x 481
                       PlacementCase{6000, 100, {0, 233, 640, 13}},      // wider than 8x
                       PlacementCase{100, 6000, {313, 0, 13, 480}}));    // taller than 8x
+
+// The fitted read shows a larger picture whole, scaled with its aspect
+// kept, where the plain read crops it; a smaller one is centred by both.
+class JpegFitted : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(JpegFitted, LargerPicturesAreSeenWhole)
+{
+    const PlacementCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("pic.jpg");
+    write_rgb(path, c.iw, c.ih, quadrants(c.iw, c.ih));
+
+    std::vector<unsigned char> rgb(640 * 480 * 3, 77);
+    ASSERT_TRUE(read_JPEG_fitted(path.c_str(), rgb.data(), 640, 480));
+    expect_quadrants_in(rgb.data(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, JpegFitted,
+    ::testing::Values(PlacementCase{640, 480, {0, 0, 640, 480}},      // as it is
+                      PlacementCase{1280, 960, {0, 0, 640, 480}},     // the library's 1/2 alone
+                      PlacementCase{960, 720, {0, 0, 640, 480}},      // 2/3: the scaler
+                      PlacementCase{2600, 1950, {0, 0, 640, 480}},    // 1/8 then the scaler
+                      PlacementCase{1920, 1080, {0, 60, 640, 360}},   // wider: bars
+                      PlacementCase{320, 240, {160, 120, 320, 240}},  // smaller: centred
+                      PlacementCase{6000, 100, {0, 234, 640, 11}},    // far wider
+                      PlacementCase{100, 6000, {316, 0, 8, 480}}));   // far taller
+
+TEST(JpegRead, FittedReadOfAnUnreadableFileFails)
+{
+    TempDir dir;
+    const std::string path = dir.file("bad.jpg");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    std::vector<unsigned char> rgb(64 * 48 * 3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(read_JPEG_fitted(path.c_str(), rgb.data(), 64, 48));
+    const std::string missing = dir.file("missing.jpg");
+    EXPECT_FALSE(read_JPEG_fitted(missing.c_str(), rgb.data(), 64, 48));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), std::string::npos);
+    EXPECT_NE(err.find("can't open " + missing), std::string::npos);
+}
 
 TEST(JpegRead, OversizedPictureKeepsItsCentre)
 {
