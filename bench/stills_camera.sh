@@ -8,6 +8,14 @@
 #   a shot on disk: Space to the named file (the camera's photograph synced
 #   to disk, decoded for the animation) / `gphoto2
 #   --capture-image-and-download` as a whole command (hyperfine).
+# What the driver does for a shot (the 3000x2000 photograph with its own
+# comment, a copy in the camera folder's shots/, card.txt) is the same for
+# both; its picture is encoded once per camera folder, by the first shot
+# (which the medians leave out). zivo-capture's time includes its live view
+# running at 30/s beside the shot (the camera finishes the live view picture
+# under way first), the fsync of the file and of the folder, and the
+# decoding of the photograph for the animation; the command's includes
+# starting the program and opening the camera, and no fsync.
 # Goal: a ratio of at least 1 for the live view, at most 1 for the shot.
 # Usage: bench/stills_camera.sh [build-dir] [seconds]
 set -euo pipefail
@@ -32,7 +40,8 @@ for fps in 30 1000; do
 import re, sys
 live = float(re.search(r"live pictures drawn per second: ([\d.]+)", open(sys.argv[1]).read()).group(1))
 frames = int(re.search(r"\((\d+) frames\)", open(sys.argv[2]).read()).group(1))
-peer = frames / float(sys.argv[3])
+# The first picture comes at once: N + 1 frames span N intervals.
+peer = (frames - 1) / float(sys.argv[3])
 pace = "30/s" if sys.argv[4] == "30" else "unpaced"
 print(f"live view ({pace}): zivo-capture {live:.1f}/s, gphoto2 --capture-movie {peer:.1f}/s; "
       f"ratio {live / peer:.2f}")

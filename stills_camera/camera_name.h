@@ -19,8 +19,8 @@ constexpr char kSourcePrefix[] = "gphoto2:";
 // True when `value` names a stills camera; `name` then holds what it names.
 bool parseCameraSource(const std::string& value, CameraName& name);
 
-// The cameras the library detects, in its order; empty when none (a failed
-// detection is reported in `why`).
+// The cameras the library detects that can take photographs, in its order;
+// empty when none (a failed detection is reported in `why`).
 std::vector<CameraName> detectCameras(std::string& why);
 
 }  // namespace stills

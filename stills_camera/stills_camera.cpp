@@ -166,9 +166,33 @@ int StillsCamera::fail(int err, std::string& why)
     return err;
 }
 
+std::unique_lock<std::mutex> StillsCamera::useCamera()
+{
+    {
+        std::lock_guard<std::mutex> turn(turnMutex_);
+        ++waiting_;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    {
+        std::lock_guard<std::mutex> turn(turnMutex_);
+        --waiting_;
+    }
+    turn_.notify_all();
+    return lock;
+}
+
+std::unique_lock<std::mutex> StillsCamera::useCameraForLiveView()
+{
+    {
+        std::unique_lock<std::mutex> turn(turnMutex_);
+        turn_.wait(turn, [this] { return waiting_ == 0; });
+    }
+    return std::unique_lock<std::mutex>(mutex_);
+}
+
 int StillsCamera::preview(std::string& jpeg, std::string& why)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = useCameraForLiveView();
     errors_.clear();
     CameraFile* file = nullptr;
     int err = gp_file_new(&file);
@@ -213,7 +237,7 @@ int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why)
         std::atomic<bool>& flag;
         ~Done() { flag = false; }
     } done{shooting_};
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = useCamera();
     errors_.clear();
     files.clear();
     CameraFilePath first = {};
@@ -264,7 +288,7 @@ int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why)
 
 int StillsCamera::remove(const std::string& path, std::string& why)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = useCamera();
     errors_.clear();
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
@@ -281,7 +305,7 @@ bool StillsCamera::savesToCard()
 
 int StillsCamera::config(CameraWidget** tree, std::string& why)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = useCamera();
     errors_.clear();
     const int err = gp_camera_get_config(camera_, tree, context_);
     return err < GP_OK ? fail(err, why) : GP_OK;
@@ -289,7 +313,7 @@ int StillsCamera::config(CameraWidget** tree, std::string& why)
 
 bool StillsCamera::value(const std::string& name, std::string& text)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = useCamera();
     errors_.clear();
     WidgetTree w;
     if (gp_camera_get_single_config(camera_, name.c_str(), &w.root, context_) < GP_OK)
@@ -299,7 +323,7 @@ bool StillsCamera::value(const std::string& name, std::string& text)
 
 int StillsCamera::setValue(const std::string& name, const std::string& value, std::string& why)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const auto lock = useCamera();
     errors_.clear();
     WidgetTree w;
     int err = gp_camera_get_single_config(camera_, name.c_str(), &w.root, context_);

@@ -10,6 +10,7 @@
 #include <gphoto2/gphoto2-camera.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,12 +71,21 @@ public:
 
 private:
     StillsCamera() = default;
+    // The camera for one call. The live view asks for its pictures back to
+    // back, and a plain mutex would let its thread take the camera again
+    // and again while a shot waits: every other call goes before the next
+    // live view picture.
+    std::unique_lock<std::mutex> useCamera();
+    std::unique_lock<std::mutex> useCameraForLiveView();
     std::string takeErrors();
     int fail(int err, std::string& why);
     int download(const std::string& folder, const std::string& name, ShotFile& file);
 
     CameraName name_;
     std::mutex mutex_;
+    std::mutex turnMutex_;
+    std::condition_variable turn_;
+    int waiting_ = 0;  // under turnMutex_: calls other than the live view's
     Camera* camera_ = nullptr;
     GPContext* context_ = nullptr;
     std::string errors_;  // the library's messages during the current call

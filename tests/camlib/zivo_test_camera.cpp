@@ -43,6 +43,7 @@
 namespace {
 
 const char kModel[] = "Zivo Test Camera";
+const char kDetectedModel[] = "Mass Storage Camera";
 const char kFolder[] = "/store_00010001/DCIM/100ZIVO";
 constexpr int kLiveWidth = 600;
 constexpr int kLiveHeight = 400;
@@ -520,17 +521,25 @@ int camera_id(CameraText* id)
 
 int camera_abilities(CameraAbilitiesList* list)
 {
-    CameraAbilities a;
-    std::memset(&a, 0, sizeof a);
-    std::snprintf(a.model, sizeof a.model, "%s", kModel);
-    a.status = GP_DRIVER_STATUS_TESTING;
-    a.port = GP_PORT_DISK;
-    a.operations = CameraOperation(GP_OPERATION_CAPTURE_IMAGE | GP_OPERATION_CAPTURE_PREVIEW |
-                                   GP_OPERATION_CONFIG);
-    a.file_operations = GP_FILE_OPERATION_DELETE;
-    a.folder_operations = GP_FOLDER_OPERATION_NONE;
-    a.device_type = GP_DEVICE_STILL_CAMERA;
-    return gp_abilities_list_append(list, a);
+    // The library detects no camera on a disk: port but the one it calls
+    // "Mass Storage Camera", at a mount point with a DCIM folder: under that
+    // name too this driver is the camera found there (the tests load no
+    // other driver), so that detection itself can be tested.
+    for (const char* model : {kModel, kDetectedModel}) {
+        CameraAbilities a;
+        std::memset(&a, 0, sizeof a);
+        std::snprintf(a.model, sizeof a.model, "%s", model);
+        a.status = GP_DRIVER_STATUS_TESTING;
+        a.port = GP_PORT_DISK;
+        a.operations = CameraOperation(GP_OPERATION_CAPTURE_IMAGE | GP_OPERATION_CAPTURE_PREVIEW |
+                                       GP_OPERATION_CONFIG);
+        a.file_operations = GP_FILE_OPERATION_DELETE;
+        a.folder_operations = GP_FOLDER_OPERATION_NONE;
+        a.device_type = GP_DEVICE_STILL_CAMERA;
+        if (const int err = gp_abilities_list_append(list, a); err < GP_OK)
+            return err;
+    }
+    return GP_OK;
 }
 
 int camera_init(Camera* camera, GPContext* context)

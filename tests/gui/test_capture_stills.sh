@@ -6,10 +6,12 @@
 # window says it is shooting; a failed shot gives a message and adds
 # nothing; RAW + JPEG keeps both files, and the take resumes after kill -9;
 # the settings dialog sets the camera, remembers what it took for the next
-# start and says what it refused; a pulled cable is noticed within a second
-# and the camera comes back without a restart; a camera another program
-# holds is named as such; a camera without live view shows its last
-# photograph.
+# start and says what it refused; with the capture target set to the
+# memory card the photographs stay in the camera; a pulled cable is noticed
+# within a second and the camera comes back without a restart; a camera
+# another program holds is named as such; a camera without live view shows
+# its last photograph; a camera the library detects is taken with no source
+# named and by a bare gphoto2:, a mounted memory card is not.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CAMERA="$WORK/camera"
@@ -137,16 +139,30 @@ xdotool key Escape
 wait_for 30 no_window Ajustes || fail "the settings dialog stayed open"
 pass "settings: a change reaches the camera and is remembered; a refused value is said"
 
+# The capture target set to the memory card (remembered as the dialog
+# remembers it): the photographs stay in the camera.
 kill_program
 : >"$CAMERA/settings.log"
+sed -i '/name="iso" value="800"/a <setting name="capturetarget" value="Memory card" />' \
+    "$WORK/zivo_conf.xml"
 start_capture --source "$SOURCE" "$TAKE"
 wait_for 60 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the remembered ISO was not applied again"
+wait_for 30 grep -qsx "capturetarget=Memory card" "$CAMERA/settings.log" ||
+    fail "the remembered capture target was not applied again"
 pass "restarted: the remembered settings are applied again"
+
+open_capture_window
+xdotool key space space
+wait_for 60 lines_in_take 5 || fail "two shots with the memory card: $(cat "$TAKE/take.txt")"
+# The first one's removal, had it been asked, came before the second shot.
+same_as_camera "$(take_captures "$TAKE" | sed -n '4s/ .*//p')" IMG_0001.JPG
+grep -qx "IMG_0001.JPG" "$CAMERA/card.txt" ||
+    fail "a photograph was removed from the camera's card: $(cat "$CAMERA/card.txt")"
+pass "capture target the memory card: the photograph is kept and stays in the camera"
 
 # The cable pulled: within a second a message and the memory view, the take
 # intact; plugged back: live view again without a restart, and the
 # remembered settings applied again.
-open_capture_window
 wait_for 60 shows_quadrants || fail "no live view after the restart"
 status_says_lost() {
     grep -q "^No camera picture: memory view$" "$WORK/stderr" && status_has_text
@@ -167,7 +183,7 @@ wait_for 30 still_view || fail "no memory view"
 : >"$CAMERA/control"
 wait_for 60 shows_quadrants || fail "the live view did not come back"
 wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the settings were not applied again"
-captures_listed "$TAKE" 3 || fail "take.txt: $(cat "$TAKE/take.txt")"
+captures_listed "$TAKE" 5 || fail "take.txt: $(cat "$TAKE/take.txt")"
 pass "cable pulled: message and memory view; plugged back: live view and settings again"
 
 # Another program holds the camera: a message that says so.
@@ -193,3 +209,44 @@ wait_for 60 lines_in_take $((lines_before + 1)) || fail "no shot without live vi
 wait_for 30 shows_quadrants || fail "the view does not show the last photograph"
 player_gone && fail "the program ended"
 pass "without live view: a message, and the view shows the last photograph"
+
+# Detection: the library finds a camera on a disk: port only at a mount
+# point with a DCIM folder, as "Mass Storage Camera" (a name the test driver
+# answers to as well). The camera's folder is mounted so, in a mount
+# namespace of the program's own.
+kill_program
+: >"$CAMERA/control"
+CARD="$WORK/card"
+mkdir -p "$CAMERA/DCIM" "$CARD"
+if [ "$(id -u)" = 0 ]; then
+    namespace=(unshare --mount --propagation private)
+else
+    namespace=(unshare --map-root-user --mount --propagation private)
+fi
+# with_card ARG...: zivo-capture ARG... with the camera's folder mounted.
+with_card() {
+    start_program "${namespace[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+        "$CAMERA" "$CARD" "$CAPTURE" "$@"
+}
+if ! why=$("${namespace[@]}" mount --bind "$CAMERA" "$CARD" 2>&1); then
+    echo "skipped: detection (no mount namespace here: $why)"
+    exit 0
+fi
+with_card "$TAKE"
+open_capture_window
+wait_for 60 shows_quadrants || fail "with no source named, the detected camera's live view is not shown"
+kill_program
+with_card --source gphoto2: "$TAKE"
+open_capture_window
+wait_for 60 shows_quadrants || fail "--source gphoto2: does not show the detected camera's live view"
+pass "a detected stills camera: taken with no source named, and by --source gphoto2:"
+
+# A memory card in a reader is detected so too, through the library's own
+# driver for it, but takes no photograph: it is no stills camera.
+mkdir -p "$WORK/card_driver"
+ln -s "$(pkg-config --variable=driverdir libgphoto2)/directory.so" "$WORK/card_driver/"
+kill_program
+CAMLIBS="$WORK/card_driver" with_card --source gphoto2: "$TAKE"
+wait_for 60 grep -q "no stills camera detected" "$WORK/stderr" ||
+    fail "a memory card was taken for a stills camera: $(cat "$WORK/stderr")"
+pass "a mounted memory card is not taken for a stills camera"
