@@ -80,6 +80,13 @@ card_empty() {
 wait_for 30 card_empty || fail "photographs left in the camera: $(cat "$CAMERA/card.txt")"
 pass "three slow shots: three captures in order, the camera's own bytes, removed from the camera"
 
+# In memory a photograph is fitted whole to the live view's size, so that
+# onion skin compares like with like: the same quadrants over the whole view.
+xdotool key l
+wait_for 30 shows_quadrants || fail "the photograph in memory is not the whole picture"
+xdotool key l
+pass "the photograph in memory: the whole picture at the live view's size"
+
 echo "fail" >"$CAMERA/control"
 cp "$TAKE/take.txt" "$WORK/take.before"
 xdotool key space
