@@ -39,6 +39,11 @@ fail() {
     fi
     if [ -s "$WORK/stdout" ]; then echo "--- player stdout:" >&2; cat "$WORK/stdout" >&2; fi
     if [ -s "$WORK/stderr" ]; then echo "--- player stderr:" >&2; cat "$WORK/stderr" >&2; fi
+    # A program that cannot open the display: was the X server still there?
+    if [ -n "$XVFB_PID" ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
+        echo "--- Xvfb (display ${DISPLAY:-}) has ended:" >&2
+        tail -n 20 "$WORK/xvfb.log" >&2
+    fi
     exit 1
 }
 
