@@ -88,16 +88,8 @@ int main(int argc, char** argv)
     if (argc == 5)
         return 0;
 
-    std::vector<double> to_file, writing;
-    for (int i = 0; i < 20; ++i) {
-        const size_t before = ui->take.shots.size();
-        const double start = now();
-        press_space(window);
-        while (ui->take.shots.size() == before)
-            Fl::wait(0.0);
-        to_file.push_back(now() - start);
-        run_for(0.05);
-    }
+    const std::vector<double> to_file = space_to_file_times(ui, window, 20);
+    std::vector<double> writing;
     ImgNode* last = ui->imgv->anim_list->first;
     const std::string scratch = std::string(argv[3]) + "/bench.jpg";
     for (int i = 0; i < 20; ++i) {

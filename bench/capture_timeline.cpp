@@ -44,16 +44,7 @@ int main(int argc, char** argv)
         drawing.push_back(now() - start);
     }
 
-    std::vector<double> to_file;
-    for (int i = 0; i < 20; ++i) {
-        const size_t before = ui->take.shots.size();
-        const double start = now();
-        press_space(window);
-        while (ui->take.shots.size() == before)
-            Fl::wait(0.0);
-        to_file.push_back(now() - start);
-        run_for(0.05);
-    }
+    const std::vector<double> to_file = space_to_file_times(ui, window, 20);
     std::printf("captures %zu: Space to file median %.2f ms; strip drawn median %.3f ms; "
                 "thumbnails %.1f MB (made in %.1f s)\n",
                 captures, median(to_file) * 1e3, median(drawing) * 1e3,

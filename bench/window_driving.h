@@ -45,6 +45,23 @@ inline void press_space(Fl_Window* window)
     Fl::handle(FL_KEYBOARD, window);
 }
 
+// Seconds from Space to the capture being listed in the take, `count`
+// times, the window running a little between presses.
+inline std::vector<double> space_to_file_times(ZivoCaptureUI* ui, Fl_Window* window, int count)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const size_t before = ui->take.shots.size();
+        const double start = now();
+        press_space(window);
+        while (ui->take.shots.size() == before)
+            Fl::wait(0.0);
+        times.push_back(now() - start);
+        run_for(0.05);
+    }
+    return times;
+}
+
 // The capture window on the take in `dir`, live from `source`, shown and
 // answering keys; null when the take or the camera cannot be opened.
 inline ZivoCaptureUI* open_capture_window(const char* source, const char* dir,
