@@ -116,6 +116,16 @@ color=c=white:s=40x40:r=30${1:-}[m];[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack
 [q][m]overlay=x='mod(t*300,600)':y=220"
 }
 
+# open_capture_window: waits for zivo-capture's window; its corner in
+# MAIN_X MAIN_Y, its view's in VX VY, and the pointer over the view so that
+# the keys go to the window.
+open_capture_window() {
+    wait_window ZIVO-CAPTURA
+    MAIN_X=$WX; MAIN_Y=$WY
+    VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
+    point_at $((VX + 360)) $((VY + 200))
+}
+
 # wait_player_exit SECONDS: waits for the player to end; its status in $STATUS.
 wait_player_exit() {
     wait_for "$1" player_gone || fail "the program did not end"

@@ -13,12 +13,6 @@ TAKE="$WORK/take"
 start_xvfb
 start_capture --source "$(quadrants_source)" "$TAKE"
 
-open_capture_window() {
-    wait_window ZIVO-CAPTURA
-    MAIN_X=$WX; MAIN_Y=$WY
-    VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
-    point_at $((VX + 360)) $((VY + 200))
-}
 # A pixel of the 640x480 picture, drawn 40 columns into the 720x480 view.
 probe() {
     pixel $((VX + 40 + $1)) $((VY + $2))

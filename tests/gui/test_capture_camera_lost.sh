@@ -16,11 +16,6 @@ status_painted() {
     # A window just mapped is black until its first draw.
     screenshot && [ "$(area_max $((MAIN_X + 8)) $((MAIN_Y + 713)) 500 18)" -gt 150 ]
 }
-open_capture_window() {
-    wait_window ZIVO-CAPTURA
-    MAIN_X=$WX; MAIN_Y=$WY
-    point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
-}
 now_ms() {
     echo $(($(date +%s%N) / 1000000))
 }

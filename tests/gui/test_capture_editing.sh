@@ -15,9 +15,7 @@ for i in 1 2 3 4; do
 done
 start_xvfb
 start_capture --source "$(quadrants_source)" "$TAKE"
-wait_window ZIVO-CAPTURA
-MAIN_X=$WX; MAIN_Y=$WY
-point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+open_capture_window
 
 # take_is LINE...: take.txt holds exactly these lines (polled).
 take_holds() {

@@ -17,9 +17,7 @@ LUA
 
 start_xvfb
 start_capture --source "$(quadrants_source)" "$TAKE"
-wait_window ZIVO-CAPTURA
-MAIN_X=$WX; MAIN_Y=$WY
-point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+open_capture_window
 
 xdotool key ctrl+f
 choose_file "Escolher filtro" "$WORK/keep3.lua"

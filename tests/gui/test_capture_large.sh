@@ -21,11 +21,6 @@ shows() {
         near $(pixel $((VX + 180)) $((VY + 340))) "$7" "$8" "$9" &&
         near $(pixel $((VX + 540)) $((VY + 340))) "${10}" "${11}" "${12}"
 }
-open_capture_window() {
-    wait_window ZIVO-CAPTURA
-    VX=$((WX + VIEW_DX)); VY=$((WY + VIEW_DY))
-    point_at $((VX + 360)) $((VY + 200))
-}
 # file_pixel FILE X Y: "R G B" of a picture's pixel.
 file_pixel() {
     convert "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -tu1

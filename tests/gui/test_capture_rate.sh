@@ -10,9 +10,7 @@ command -v ffprobe >/dev/null || fail "missing test tool: ffprobe"
 start_xvfb
 open_capture() {
     start_capture --source "$(quadrants_source)" "$1"
-    wait_window ZIVO-CAPTURA
-    MAIN_X=$WX; MAIN_Y=$WY
-    point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+    open_capture_window
 }
 lines() {
     captures_listed "$@"

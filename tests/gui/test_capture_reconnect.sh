@@ -56,9 +56,7 @@ count_above() {
 
 plug_camera red
 start_capture --source "x11grab:$CAMERA_DISPLAY.0" "$WORK/take"
-wait_window ZIVO-CAPTURA
-MAIN_X=$WX; MAIN_Y=$WY
-point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+open_capture_window
 wait_for 60 view_shows 255 0 0 || fail "the camera's red screen is not shown"
 pass "x11grab camera shown"
 

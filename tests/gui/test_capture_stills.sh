@@ -22,12 +22,6 @@ export CAMLIBS="$BUILD_DIR/tests/camlibs"
 SOURCE="gphoto2:Zivo Test Camera@disk:$CAMERA"
 start_xvfb
 
-open_capture_window() {
-    wait_window ZIVO-CAPTURA
-    MAIN_X=$WX; MAIN_Y=$WY
-    VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
-    point_at $((VX + 360)) $((VY + 240))
-}
 # The 600x400 live view fills the 720x480 view (scaled by 1.2): red, green,
 # blue and white quadrants.
 shows_quadrants() {

@@ -11,11 +11,6 @@ MOUNTED=
 trap '[ -n "$MOUNTED" ] && umount "$DISK" 2>/dev/null; cleanup' EXIT
 
 start_xvfb
-open_capture_window() {
-    wait_window ZIVO-CAPTURA
-    MAIN_X=$WX; MAIN_Y=$WY
-    point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
-}
 lines_of() {
     captures_listed "$1" "$2"
 }

@@ -18,10 +18,7 @@ for i in 1 2 3 4; do
 done
 start_xvfb
 start_capture --source "$(quadrants_source)" "$TAKE"
-wait_window ZIVO-CAPTURA
-MAIN_X=$WX; MAIN_Y=$WY
-VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
-point_at $((VX + 360)) $((VY + 200))
+open_capture_window
 
 # The middle of cell C's thumbnail (cells are 70 wide from the strip's inner edge).
 STRIP_DX=7; STRIP_DY=529

@@ -18,9 +18,7 @@ SUMS=$(md5sum "$TAKE"/*.jpg)
 start_xvfb
 open_capture() {
     start_capture --source "$(quadrants_source)" "$TAKE"
-    wait_window ZIVO-CAPTURA
-    MAIN_X=$WX; MAIN_Y=$WY
-    VX=$((MAIN_X + VIEW_DX)); VY=$((MAIN_Y + VIEW_DY))
+    open_capture_window
     point_at $((VX + 200)) $((VY + 120))
 }
 # close R G B  EXPECTED...: each channel within 8.
