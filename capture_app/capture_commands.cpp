@@ -83,12 +83,6 @@ void ZivoCaptureUI::show_sizes()
     std::snprintf(title, sizeof title, "ZIVO-CAPTURA — animação %d×%d, câmera %d×%d",
                   animation_width_, animation_height_, camera_width_, camera_height_);
     win_principal->copy_label(title);
-    std::snprintf(title, sizeof title,
-                  "Câmera de %d×%d: a animação fica em %d×%d na memória; as capturas "
-                  "são gravadas em %d×%d.",
-                  camera_width_, camera_height_, animation_width_, animation_height_,
-                  camera_width_, camera_height_);
-    show_status(title);
     std::printf("Camera %dx%d, animation %dx%d\n", camera_width_, camera_height_,
                 animation_width_, animation_height_);
 }
