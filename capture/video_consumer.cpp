@@ -89,9 +89,13 @@ int copy_image(Image* image, void* picture)
 }
 
 namespace video_module {
-VideoFit fit_ = VideoFit::Centre;
 bool last_in_buffer_ = false;
 }  // namespace video_module
+
+namespace {
+// How pictures are fitted into frames of another size.
+VideoFit fit_ = VideoFit::Centre;
+}  // namespace
 
 void video_set_fit(VideoFit fit)
 {

@@ -4,7 +4,6 @@
 #define ZIVO_CAPTURE_VIDEO_INTERNALS_H
 
 #include "capture/camera_engine.h"
-#include "capture/video_capture.h"
 #include "capture/ring_buffer.h"
 #include "frames/image.h"
 
@@ -37,9 +36,8 @@ extern std::atomic<bool> running_;
 // A capture thread is polling; it clears this as it ends.
 extern std::atomic<bool> thread_alive_;
 extern std::atomic<int> sleeptime_;
-// Consumer side: how pictures are fitted into frames of another size, and
-// whether the consumer buffer holds the last picture delivered.
-extern VideoFit fit_;
+// Consumer side: whether the consumer buffer holds the last picture
+// delivered.
 extern bool last_in_buffer_;
 
 }  // namespace video_module
