@@ -304,8 +304,9 @@ void ZivoCaptureUI::save_at_capture_point(const zivo::Frame* full)
     const int point = imgv->capture_point > 0 && imgv->capture_point < before
                           ? imgv->capture_point
                           : before;
-    if (!save_new_captures(take, imgv->anim_list, point, full))
-        save_failed();
+    std::string why;
+    if (!save_new_captures(take, imgv->anim_list, point, full, why))
+        save_failed(why);
     captures_added(shots_before, point_before, cell_before);
 }
 
@@ -321,8 +322,16 @@ void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, in
     timeline_changed();
     if (was_live)
         timeline->select(timeline->live_cell());
-    if (int(take.shots.size()) != before)
-        record_take_step(shots_before, point_before, cell_before);
+    if (int(take.shots.size()) != before) {
+        std::string what = "captura";
+        for (size_t i = 0, j = 0; i < take.shots.size(); ++i) {
+            if (j < shots_before.size() && take.shots[i].file == shots_before[j].file)
+                ++j;
+            else
+                what += " " + take.shots[i].file;
+        }
+        record_take_step(shots_before, point_before, cell_before, what);
+    }
     update_totals();
 }
 
@@ -334,38 +343,35 @@ int ZivoCaptureUI::capture_point_count() const
     return point > 0 && point < captures ? point : captures;
 }
 
-void ZivoCaptureUI::save_failed()
+void ZivoCaptureUI::save_failed(const std::string& why)
 {
-    const int err = errno;
     set_filter(0);
-    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada: " +
-                 file_error_text(err) + ".");
+    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada: " + why +
+                 ".");
 }
 
+// The last capture of the take leaves it, as any other change: its file goes
+// into removed/ unless another line still lists it (a hold).
 void ZivoCaptureUI::take_back()
 {
     if (take.shots.empty()) {
         show_status("Nenhuma captura para desfazer.");
         return;
     }
-    const std::vector<TakeShot> shots_before = take.shots;
-    const int point_before = imgv->capture_point;
-    const int cell_before = timeline->selected();
     const std::string file = take.shots.back().file;
-    if (take_back_last(take, imgv->anim_list)) {
-        show_status(("Captura desfeita: " + file + " foi para a pasta removed.").c_str());
-    } else {
-        const int err = errno;
-        show_message("A última captura não pôde ser desfeita e continua na tomada: " +
-                     file_error_text(err) + ".");
-    }
+    const int left = int(take.shots.size()) - 1;
+    const int point = imgv->capture_point;
+    const int live = point > 0 && point < left ? point : left;
     const bool was_live = timeline->selected() == timeline->live_cell();
-    timeline_changed();
-    if (was_live)
-        timeline->select(timeline->live_cell());
-    if (take.shots.size() != shots_before.size())
-        record_take_step(shots_before, point_before, cell_before);
-    update_totals();
+    const int cell = was_live ? live : std::min(timeline->selected(), left);
+    if (!change_take(take_edit_back(take), point, cell))
+        return;
+    const bool still_listed = std::any_of(take.shots.begin(), take.shots.end(),
+                                          [&](const TakeShot& s) { return s.file == file; });
+    show_status(("Captura desfeita: " + file +
+                 (still_listed ? " continua na tomada nas outras linhas que a repetem."
+                               : " foi para a pasta removed."))
+                    .c_str());
 }
 
 void ZivoCaptureUI::change_duration(int delta)

@@ -5,7 +5,7 @@
 #include "capture/video_capture.h"
 #include "capture_app/capture_hooks.h"
 #include "capture_app/capture_options.h"
-#include "capture_app/take.h"
+#include "take/take.h"
 #include "capture_app/zivo_capture_ui.h"
 #include "files/file_errors.h"
 #include "plugins/plugin_host.h"
@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     std::error_code made;
     std::filesystem::create_directories(dir, made);
     errno = made.value();
-    if (!take_lock(dir) || !take_open(ui->take, dir)) {
+    TakeOpenReport opened;
+    if (!take_lock(dir) || !take_open(ui->take, dir, opened)) {
         const int err = errno;
         look_portuguese_dialogs();
         const std::string why = err == EWOULDBLOCK ? "ela está aberta em outro programa"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     ui->imgv->mode = 0;  // camera
     const int live = ui->imgv->initialize(ui->animation_width(), ui->animation_height());
     ui->start(live);
+    ui->take_opened(opened);
 
     window->show(1, argv);
     capture_keys_attach(ui);

@@ -75,13 +75,7 @@ void ZivoCaptureUI::set_rate(int rate)
         apply_take_rate();
         return;
     }
-    const int old = take.rate;
-    take.rate = rate;
-    if (!take_save(take)) {
-        take.rate = old;
-        show_message("A taxa de quadros não pôde ser gravada em take.txt.\n"
-                     "Veja as mensagens no terminal.");
-    } else {
+    if (change_take(take_edit_rate(take, rate), imgv->capture_point, timeline->selected())) {
         new_take_rate_ = rate;  // the next new take starts with it
         save_station_settings();
     }

@@ -16,12 +16,6 @@ namespace {
 // Every capture the system makes lasts 3 hundredths of a second per frame.
 constexpr int kFrameTime = 3;
 
-std::string stem_of(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 bool ZivoCaptureUI::shoot_still()
@@ -137,36 +131,27 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
                            "terminal.");
         return;
     }
-    const std::string path = take_next_path(take);
-    const std::string name = path_file_name(path);
-    if (const int err = take_move_no_replace(shot.jpeg_temp, path)) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(err));
-        ::unlink(shot.jpeg_temp.c_str());
-        if (!shot.raw_temp.empty())
-            ::unlink(shot.raw_temp.c_str());
-        show_status("A foto não foi gravada.");
-        save_failed();
-        return;
-    }
-    std::string raw;
-    if (!shot.raw_temp.empty()) {
-        raw = stem_of(name) + shot.raw_ext;
-        if (const int err = take_move_no_replace(shot.raw_temp, take.dir + "/" + raw)) {
-            std::fprintf(stderr, "Cannot write %s/%s: %s; the photograph is kept without it\n",
-                         take.dir.c_str(), raw.c_str(), std::strerror(err));
-            ::unlink(shot.raw_temp.c_str());
-            raw.clear();
-        }
-    }
-    sync_directory(take.dir);
-    // At the capture point, as a camera picture goes.
+    // At the capture point, as a camera picture goes: named and listed in
+    // one change of the take.
     const std::vector<TakeShot> shots_before = take.shots;
     const int point_before = imgv->capture_point;
     const int cell_before = timeline->selected();
     const int point = capture_point_count();
-    if (!take_insert(take, size_t(point), shot.duration, raw))
-        std::fprintf(stderr, "The take's list is not saved yet; its pictures are in %s\n",
-                     take.dir.c_str());
+    TakeNewCapture capture{shot.jpeg_temp, shot.duration, shot.raw_temp, shot.raw_ext};
+    std::string why;
+    if (!take_apply(take, take_edit_capture(take, size_t(point), {capture}), why)) {
+        // Nothing is lost: the files stay where they are, and the camera
+        // keeps its photograph.
+        std::fprintf(stderr, "The photograph is not in the take: %s\n", why.c_str());
+        show_status("A foto não foi gravada na tomada.");
+        set_filter(0);
+        show_message("A foto não pôde entrar na tomada: " + why + ".\nEla continua na câmera e em " +
+                     shot.jpeg_temp + (shot.raw_temp.empty() ? "" : " e " + shot.raw_temp) + ".");
+        return;
+    }
+    const TakeShot& kept = take.shots[size_t(point)];
+    const std::string name = kept.file;
+    const std::string raw = kept.raw;
     ImgList* list = imgv->anim_list;
     imgv->go_to_capture_point();
     imglist_insert(list, imgnode_alloc(shot.frame.release(), kFrameTime, shot.duration));

@@ -3,7 +3,10 @@
 // take, captures and take backs included.
 #include "capture_app/zivo_capture_ui.h"
 
-#include "capture_app/take_changes.h"
+#include "capture_app/animation_follows_take.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
 
 #include <algorithm>
 
@@ -21,47 +24,52 @@ int ZivoCaptureUI::selected_capture() const
     return timeline->capture_of(timeline->selected());
 }
 
-// The take becomes `after`, the capture point `point` (a count of captures,
-// or 0 for the end) and the selection `cell`; recorded for undo unless it
-// is an undo or redo itself.
-bool ZivoCaptureUI::change_take(const std::vector<TakeShot>& after, int point, int cell,
-                                bool record)
+// The take changes as `edit` says, the capture point becomes `point` (a
+// count of captures, or 0 for the end) and the selection `cell`; recorded
+// for undo.
+bool ZivoCaptureUI::change_take(const TakeEdit& edit, int point, int cell)
 {
     if (imgv->playing)
         imgv->stop();
-    TakeStep step;
-    step.before = take.shots;
-    step.after = after;
-    step.point_before = imgv->capture_point;
-    step.point_after = point;
-    step.cell_before = timeline->selected();
-    step.cell_after = cell;
-    if (!take_change_to(take, after)) {
-        show_message("A tomada não pôde ser alterada; nada mudou.\nVeja as mensagens no terminal.");
+    const std::vector<TakeShot> before = take.shots;
+    std::string why;
+    if (!take_change(take, history_, edit, current_view(), TakeView{point, cell}, why)) {
+        show_message("A tomada não pôde ser alterada (" + edit.what + "); nada mudou: " + why +
+                     ".");
         return false;
     }
-    list_follow_take(imgv->anim_list, step.before, take.shots, take.dir);
-    for (const TakeShot& shot : take.shots)
-        thumbnails.forget_failed(shot.file);
-    if (record)
-        history_.record(step);
-    imgv->capture_point = point;
-    timeline_changed();
-    select_cell(cell);
-    update_totals();
+    take_followed(before, point, cell);
     return true;
 }
 
+TakeView ZivoCaptureUI::current_view() const
+{
+    return TakeView{imgv->capture_point, timeline->selected()};
+}
+
+// The animation, the strip and the rate as the take is now.
+void ZivoCaptureUI::take_followed(const std::vector<TakeShot>& before, int point, int cell)
+{
+    list_follow_take(imgv->anim_list, before, take.shots, take.dir);
+    for (const TakeShot& shot : take.shots)
+        thumbnails.forget_failed(shot.file);
+    imgv->capture_point = point;
+    timeline_changed();
+    select_cell(cell);
+    apply_take_rate();
+    update_totals();
+}
+
 void ZivoCaptureUI::record_take_step(const std::vector<TakeShot>& before, int point_before,
-                                     int cell_before)
+                                     int cell_before, const std::string& what)
 {
     TakeStep step;
     step.before = before;
     step.after = take.shots;
-    step.point_before = point_before;
-    step.point_after = imgv->capture_point;
-    step.cell_before = cell_before;
-    step.cell_after = timeline->selected();
+    step.rate_before = step.rate_after = take.rate;
+    step.view_before = TakeView{point_before, cell_before};
+    step.view_after = current_view();
+    step.what = what;
     history_.record(step);
 }
 
@@ -78,8 +86,8 @@ void ZivoCaptureUI::delete_selected()
     if (!need_selection())
         return;
     const int capture = selected_capture();
-    std::vector<TakeShot> after = take.shots;
-    after.erase(after.begin() + capture);
+    const TakeEdit edit = take_edit_delete(take, size_t(capture));
+    const std::vector<TakeShot>& after = edit.shots;
     const int n = int(take.shots.size());
     int point = point_count(imgv->capture_point, n);
     if (capture < point)
@@ -90,18 +98,18 @@ void ZivoCaptureUI::delete_selected()
     const int next = std::min(capture, int(after.size()) - 1);
     const int live = point == 0 ? int(after.size()) : point;
     const int cell = next < 0 ? 0 : (next < live ? next : next + 1);
-    change_take(after, point, cell, true);
+    change_take(edit, point, cell);
 }
 
 void ZivoCaptureUI::change_selected_duration(int delta)
 {
     const int capture = selected_capture();
-    std::vector<TakeShot> after = take.shots;
-    const int duration = std::max(1, std::min(kTakeMaxDuration, after[capture].duration + delta));
-    if (duration == after[capture].duration)
+    const int duration =
+        std::max(1, std::min(kTakeMaxDuration, take.shots[size_t(capture)].duration + delta));
+    if (duration == take.shots[size_t(capture)].duration)
         return;
-    after[capture].duration = duration;
-    change_take(after, imgv->capture_point, timeline->selected(), true);
+    change_take(take_edit_duration(take, size_t(capture), duration), imgv->capture_point,
+                timeline->selected());
 }
 
 void ZivoCaptureUI::duplicate_selected()
@@ -110,12 +118,10 @@ void ZivoCaptureUI::duplicate_selected()
         return;
     const int capture = selected_capture();
     const int n = int(take.shots.size());
-    std::vector<TakeShot> after = take.shots;
-    after.insert(after.begin() + capture + 1, take.shots[capture]);
     int point = imgv->capture_point;
     if (point > 0 && point < n && capture < point)
         ++point;
-    change_take(after, point, timeline->selected() + 1, true);
+    change_take(take_edit_hold(take, size_t(capture)), point, timeline->selected() + 1);
 }
 
 void ZivoCaptureUI::move_selected(int delta)
@@ -126,29 +132,101 @@ void ZivoCaptureUI::move_selected(int delta)
     const int to = capture + delta;
     if (to < 0 || to >= int(take.shots.size()))
         return;
-    std::vector<TakeShot> after = take.shots;
-    std::swap(after[capture], after[to]);
-    change_take(after, imgv->capture_point, timeline->cell_of_capture(to), true);
+    change_take(take_edit_move(take, size_t(capture), delta), imgv->capture_point,
+                timeline->cell_of_capture(to));
 }
 
 void ZivoCaptureUI::undo()
 {
-    if (!history_.can_undo()) {
-        show_status("Nada a desfazer.");
-        return;
-    }
-    const TakeStep step = history_.next_undo();
-    if (change_take(step.before, step.point_before, step.cell_before, false))
-        history_.undone();
+    undo_or_redo(true);
 }
 
 void ZivoCaptureUI::redo()
 {
-    if (!history_.can_redo()) {
-        show_status("Nada a refazer.");
+    undo_or_redo(false);
+}
+
+void ZivoCaptureUI::undo_or_redo(bool undo)
+{
+    if (!(undo ? history_.can_undo() : history_.can_redo())) {
+        show_status(undo ? "Nada a desfazer." : "Nada a refazer.");
         return;
     }
-    const TakeStep step = history_.next_redo();
-    if (change_take(step.after, step.point_after, step.cell_after, false))
-        history_.redone();
+    if (imgv->playing)
+        imgv->stop();
+    const std::vector<TakeShot> before = take.shots;
+    TakeView view;
+    std::string what, why;
+    const bool done = undo ? take_undo(take, history_, view, what, why)
+                           : take_redo(take, history_, view, what, why);
+    if (!done) {
+        show_message(std::string(undo ? "Não foi possível desfazer" : "Não foi possível refazer") +
+                     " (" + history_what(undo) + "); nada mudou: " + why + ".");
+        return;
+    }
+    take_followed(before, view.point, view.cell);
+    show_status(((undo ? "Desfeito: " : "Refeito: ") + what + ".").c_str());
+}
+
+std::string ZivoCaptureUI::history_what(bool undo) const
+{
+    if (undo)
+        return history_.can_undo() ? history_.next_undo().what : "";
+    return history_.can_redo() ? history_.next_redo().what : "";
+}
+
+void ZivoCaptureUI::take_opened(const TakeOpenReport& report)
+{
+    const std::string text = take_open_report_text(report);
+    if (text.empty())
+        return;
+    // A change finished or undone, or a capture cut short before it began,
+    // is said on the status line; lines or captures the list lost need the
+    // animator, and are said in a box.
+    const bool needs_answer = !report.skipped_lines.empty() || !report.unlisted.empty() ||
+                              !report.journal_problem.empty();
+    if (!needs_answer) {
+        show_status(text.c_str());
+        return;
+    }
+    show_status("A tomada abriu com avisos: veja a mensagem.");
+    if (report.unlisted.empty()) {
+        show_message(text);
+        return;
+    }
+    unlisted_ = report.unlisted;
+    messages_.push_back(text);  // said in the question
+    Fl::add_timeout(0.0, ask_unlisted, this);
+}
+
+// Captures whose files are in the folder but not in take.txt go back in
+// their number's place when the animator says so (an undoable change).
+void ZivoCaptureUI::ask_unlisted(void* self)
+{
+    auto* ui = static_cast<ZivoCaptureUI*>(self);
+    if (ui->message_open_) {
+        Fl::repeat_timeout(0.2, ask_unlisted, self);
+        return;
+    }
+    std::string text;
+    for (const std::string& m : ui->messages_)
+        text += (text.empty() ? "" : "\n") + m;
+    ui->messages_.clear();
+    ui->message_open_ = true;
+    ui->busy_ = true;
+    const int answer = fl_choice("%s\n\nRecolocar essas capturas na tomada, cada uma no lugar do "
+                                 "seu número (duração 1)?",
+                                 "Deixar fora", "Recolocar", nullptr, text.c_str());
+    ui->busy_ = false;
+    ui->message_open_ = false;
+    if (answer != 1) {
+        ui->show_status("As capturas fora da lista ficam na pasta, fora da tomada.");
+        return;
+    }
+    const size_t before = ui->take.shots.size();
+    if (ui->change_take(take_edit_unlisted(ui->take, ui->unlisted_), ui->imgv->capture_point,
+                        ui->timeline->selected()))
+        ui->show_status(("Recolocadas na tomada: " +
+                         std::to_string(ui->take.shots.size() - before) + " capturas.")
+                            .c_str());
 }

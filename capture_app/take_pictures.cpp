@@ -1,6 +1,8 @@
 #include "capture_app/take_pictures.h"
 
+#include "files/file_errors.h"
 #include "files/file_paths.h"
+#include "take/take_changes.h"
 #include "media/jpeg_file.h"
 #include "media/rgb_fit.h"
 
@@ -87,46 +89,51 @@ void load_take(ImgList* list, const Take& take)
     }
 }
 
-bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full)
+bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full,
+                       std::string& why)
 {
     const int saved = int(take.shots.size());
     const int fresh = imglist_getTotalFrames(list) - saved;
+    if (fresh <= 0)
+        return true;
     if (after < 0 || after > saved)
         after = saved;
+    std::vector<TakeNewCapture> captures;
+    auto forget = [&] {
+        for (const TakeNewCapture& c : captures)
+            ::unlink(c.temp.c_str());
+        imglist_removeInRange(list, after + 1, after + fresh);
+        imglist_go_to_frame(list, after);
+    };
     for (int i = 0; i < fresh; ++i) {
-        const int number = after + 1 + i;
-        ImgNode* node = node_at(list, number);
+        ImgNode* node = node_at(list, after + 1 + i);
         std::unique_ptr<zivo::Frame> scaled;
         const zivo::Frame* picture =
             take_file_picture(take, *node->frame, fresh == 1 ? full : nullptr, scaled);
-        if (!write_take_picture(*picture, take_next_path(take))) {
+        const std::string temp = take_temporary_path(take, take_shot_name(take.next_number + i));
+        errno = 0;
+        if (!write_JPEG_file(reinterpret_cast<char*>(picture->GetData()), picture->GetWidth(),
+                             picture->GetHeight(), temp.c_str(), kTakeQuality)) {
             const int err = errno;
-            std::fprintf(stderr, "Captures %d to %d are not kept\n", number, after + fresh);
+            std::fprintf(stderr, "Cannot write %s\n", temp.c_str());
+            why = "a imagem não pôde ser gravada: " + file_error_text(err);
+            forget();
             errno = err;
-            imglist_removeInRange(list, number, after + fresh);
-            imglist_go_to_frame(list, number - 1);
             return false;
         }
-        if (!take_insert(take, size_t(number - 1), node->duration))
-            std::fprintf(stderr, "The take's list is not saved yet; its pictures are in %s\n",
-                         take.dir.c_str());
+        captures.push_back({temp, node->duration});
+    }
+    if (!take_apply(take, take_edit_capture(take, size_t(after), captures), why)) {
+        const int err = errno;
+        forget();
+        errno = err != 0 ? err : EIO;
+        return false;
     }
     return true;
 }
 
-bool take_back_last(Take& take, ImgList* list)
+bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full)
 {
-    const size_t before = take.shots.size();
-    if (before == 0)
-        return false;
-    const bool moved = take_back(take);
-    const int err = errno;
-    if (take.shots.size() == before) {
-        errno = err;
-        return false;  // the file is still there: so is the capture
-    }
-    imglist_removeInRange(list, int(before), int(before));
-    imglist_go_to_end(list);
-    errno = err;
-    return moved;
+    std::string why;
+    return save_new_captures(take, list, after, full, why);
 }

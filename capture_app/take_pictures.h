@@ -4,7 +4,7 @@
 #ifndef ZIVO_CAPTURE_APP_TAKE_PICTURES_H
 #define ZIVO_CAPTURE_APP_TAKE_PICTURES_H
 
-#include "capture_app/take.h"
+#include "take/take.h"
 #include "frames/frame.h"
 #include "frames/imglist.h"
 
@@ -28,20 +28,17 @@ void load_take(ImgList* list, const Take& take);
 
 // Writes and lists the captures of `list` that the take does not have yet:
 // those inserted after its capture number `after` (all captures before them
-// and after them being the take's, in order; -1 for after the last). When
-// the take's pictures are larger than the list's, a single new capture is
-// written from `full`, the same picture at the take's size, when given;
-// otherwise each capture is scaled up to that size. A
-// capture whose picture cannot be written leaves the list, with the new
-// ones after it: false then, after a message, errno telling why. A list
-// file that cannot be saved is only reported; the pictures are on disk and
-// the next save lists them.
+// and after them being the take's, in order; -1 for after the last), as one
+// change of the take (take_apply): every picture is written and synced
+// under a temporary name first, then the change names and lists them all.
+// When the take's pictures are larger than the list's, a single new
+// capture is written from `full`, the same picture at the take's size,
+// when given; otherwise each capture is scaled up to that size. When any
+// of it fails, the new captures leave the list and the take is as before:
+// false then, with `why` in Portuguese.
+bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full,
+                       std::string& why);
 bool save_new_captures(Take& take, ImgList* list, int after = -1,
                        const zivo::Frame* full = nullptr);
-
-// Takes the last capture back from the take (its file moves into removed/)
-// and from the list. False when there is none or its file cannot be moved
-// (errno tells why): the capture then stays in both.
-bool take_back_last(Take& take, ImgList* list);
 
 #endif

@@ -7,7 +7,7 @@
 #ifndef ZIVO_CAPTURE_APP_TIMELINE_H
 #define ZIVO_CAPTURE_APP_TIMELINE_H
 
-#include "capture_app/take.h"
+#include "take/take.h"
 #include "capture_app/thumbnails.h"
 
 #include <FL/Fl_Widget.H>

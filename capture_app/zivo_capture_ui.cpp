@@ -2,7 +2,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture_app/capture_buttons.h"
-#include "capture_app/take.h"
+#include "take/take.h"
 #include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>

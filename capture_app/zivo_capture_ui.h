@@ -6,10 +6,10 @@
 
 #include "capture_app/capture_viewer.h"
 #include "capture_app/stills_shots.h"
-#include "capture_app/take.h"
-#include "capture_app/take_changes.h"
 #include "capture_app/thumbnails.h"
 #include "capture_app/timeline.h"
+#include "take/take.h"
+#include "take/take_changes.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -72,6 +72,9 @@ public:
     // After the view's initialize: the take's captures into the animation,
     // live view when the camera gave a picture. Prints the totals.
     void start(int live);
+    // Says what opening the take found (a change a crash cut short, lines
+    // of take.txt skipped) and offers back captures the list lost.
+    void take_opened(const TakeOpenReport& report);
     // The idle callback's and the event dispatch's entry points.
     void idle();
     bool handle_key();
@@ -166,9 +169,15 @@ private:
     void position_list();
     int selected_capture() const;
     bool need_selection();
-    bool change_take(const std::vector<TakeShot>& after, int point, int cell, bool record);
+    bool change_take(const TakeEdit& edit, int point, int cell);
+    TakeView current_view() const;
+    void take_followed(const std::vector<TakeShot>& before, int point, int cell);
     void record_take_step(const std::vector<TakeShot>& before, int point_before,
-                          int cell_before);
+                          int cell_before, const std::string& what);
+    void undo_or_redo(bool undo);
+    static void ask_unlisted(void* self);
+    std::vector<std::string> unlisted_;  // captures the list lost, offered back
+    std::string history_what(bool undo) const;
     static void cb_timeline(Timeline*, void*);
     void cb_timeline_i(Timeline*, void*);
     static void cb_station(Fl_Widget*, void*);
@@ -192,7 +201,7 @@ private:
     int capture_point_count() const;
     void back_to_live();
     void camera_went();
-    void save_failed();
+    void save_failed(const std::string& why);
     void update_totals();
     void show_sizes();
     // A stills camera's photographs (stills_commands.cpp).

@@ -38,27 +38,41 @@ bool within(const fs::path& path, const fs::path& dir)
     return p != path.end();
 }
 
+struct Problem {
+    TakeLineProblem code;
+    const char* english;
+};
+
 // Why `name` is not a picture of the take, or "". Only a regular file of
-// DIR counts: a link is followed only while it stays inside DIR, so a take
-// never reads a file of somewhere else (or a device) as a capture.
-std::string picture_problem(const fs::path& inside, const std::string& dir, const std::string& name)
+// DIR counts: a link is followed only while it stays inside DIR and does
+// not lead to take.txt, so a take never reads a file of somewhere else (or
+// a device, or its own list) as a capture.
+std::string picture_problem(const fs::path& inside, const std::string& dir, const std::string& name,
+                            TakeLineProblem* code = nullptr)
 {
+    auto say = [&](TakeLineProblem c, const char* text) {
+        if (code != nullptr)
+            *code = c;
+        return std::string(text);
+    };
     if (name == kListName)
-        return "the take's own list is not a picture";
+        return say(TakeLineProblem::TheList, "the take's own list is not a picture");
     const fs::path path = fs::path(dir) / name;
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(path, ec);
     if (ec || !fs::exists(link))
-        return "no such file in the take's folder";
+        return say(TakeLineProblem::Missing, "no such file in the take's folder");
     if (fs::is_symlink(link)) {
         const fs::path target = fs::canonical(path, ec);
         if (ec)
-            return "a link to nothing";
+            return say(TakeLineProblem::LinkToNothing, "a link to nothing");
         if (inside.empty() || !within(target, inside))
-            return "a link leading outside the take's folder";
+            return say(TakeLineProblem::LinkOutside, "a link leading outside the take's folder");
+        if (target == inside / kListName)
+            return say(TakeLineProblem::TheList, "the take's own list is not a picture");
     }
     if (!fs::is_regular_file(path, ec))
-        return "not a regular file";
+        return say(TakeLineProblem::NotRegular, "not a regular file");
     return "";
 }
 
@@ -95,15 +109,18 @@ int small_number(const std::string& text, size_t digits)
 }
 
 // Why a line is not a capture, or "" when it is one.
-std::string parse_line(const std::string& line, TakeShot& shot)
+std::string parse_line(const std::string& line, TakeShot& shot, TakeLineProblem& code)
 {
     const std::vector<std::string> fields = fields_of(line);
+    code = TakeLineProblem::NoDuration;
     if (fields.size() < 2)
         return "no duration";
     shot.file = fields[0];
+    code = TakeLineProblem::NotAName;
     if (!plain_file_name(shot.file))
         return "not a file name in the take's folder";
     shot.duration = small_number(fields[1], 4);
+    code = TakeLineProblem::BadDuration;
     if (shot.duration < 1 || shot.duration > kTakeMaxDuration)
         return "the duration is not a whole number from 1 to " + std::to_string(kTakeMaxDuration);
     shot.raw = fields.size() > 2 && plain_file_name(fields[2]) ? fields[2] : "";
@@ -227,11 +244,13 @@ bool take_read(const std::string& dir, TakeList& list)
             std::fprintf(stderr, "%s:%ld: longer than %zu bytes; line skipped\n", path.c_str(),
                          number, kTakeMaxLineLength);
             ++list.skipped;
+            list.skipped_lines.push_back({number, line.substr(0, 80) + "…", TakeLineProblem::TooLong});
             continue;
         }
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         std::string why;
+        TakeLineProblem code = TakeLineProblem::BadRate;
         if (line[0] == '#') {
             if (number == 1 && is_rate_line(line))
                 why = parse_rate(line, list.rate);
@@ -240,13 +259,14 @@ bool take_read(const std::string& dir, TakeList& list)
         }
         TakeShot shot;
         if (why.empty())
-            why = parse_line(line, shot);
+            why = parse_line(line, shot, code);
         if (why.empty())
-            why = picture_problem(inside, dir, shot.file);
+            why = picture_problem(inside, dir, shot.file, &code);
         if (!why.empty()) {
             std::fprintf(stderr, "%s:%ld: %s; line skipped: %s\n", path.c_str(), number,
                          why.c_str(), line.c_str());
             ++list.skipped;
+            list.skipped_lines.push_back({number, line, code});
             continue;
         }
         // The field after the duration names a RAW file only when it is one
@@ -263,7 +283,34 @@ bool take_read(const std::string& dir, TakeList& list)
     return true;
 }
 
-bool take_write(const std::string& dir, const TakeList& list)
+std::string take_problem_text(TakeLineProblem why)
+{
+    switch (why) {
+    case TakeLineProblem::TooLong:
+        return "linha longa demais";
+    case TakeLineProblem::NoDuration:
+        return "falta a duração";
+    case TakeLineProblem::NotAName:
+        return "não é um nome de arquivo da pasta da tomada";
+    case TakeLineProblem::BadDuration:
+        return "a duração não é um número inteiro de 1 a " + std::to_string(kTakeMaxDuration);
+    case TakeLineProblem::BadRate:
+        return "a taxa não é 12, 15, 24, 25 nem 30 (a tomada toca a 30)";
+    case TakeLineProblem::TheList:
+        return "é a própria lista da tomada, não uma imagem";
+    case TakeLineProblem::Missing:
+        return "o arquivo não está na pasta da tomada";
+    case TakeLineProblem::LinkToNothing:
+        return "um link para um arquivo que não existe";
+    case TakeLineProblem::LinkOutside:
+        return "um link que leva para fora da pasta da tomada";
+    case TakeLineProblem::NotRegular:
+        return "não é um arquivo comum";
+    }
+    return "";
+}
+
+std::string take_list_text(const TakeList& list)
 {
     std::string text;
     if (list.rate != kTakeDefaultRate)
@@ -271,6 +318,12 @@ bool take_write(const std::string& dir, const TakeList& list)
     for (const TakeShot& shot : list.shots)
         text += shot.file + " " + std::to_string(shot.duration) +
                 (shot.raw.empty() ? "" : " " + shot.raw) + "\n";
+    return text;
+}
+
+bool take_write(const std::string& dir, const TakeList& list)
+{
+    const std::string text = take_list_text(list);
 
     const std::string path = take_list_path(dir);
     FileReplacement out(path);

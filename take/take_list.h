@@ -28,11 +28,35 @@ constexpr int kTakeDefaultRate = 30;
 // Longer lines are no capture of ours; they are skipped unread.
 constexpr size_t kTakeMaxLineLength = 4096;
 
+// Why a line of take.txt was skipped.
+enum class TakeLineProblem {
+    TooLong,        // over kTakeMaxLineLength bytes
+    NoDuration,     // a single field
+    NotAName,       // a path, or a name with control characters
+    BadDuration,    // not a whole number from 1 to kTakeMaxDuration
+    BadRate,        // a "#rate" line with another rate
+    TheList,        // take.txt itself, or a link to it
+    Missing,        // no such file in the folder
+    LinkToNothing,  // a link whose file is gone
+    LinkOutside,    // a link leading out of the folder
+    NotRegular,     // a folder, a device, a FIFO
+};
+
+struct TakeSkippedLine {
+    long number;  // from 1
+    std::string text;
+    TakeLineProblem why;
+};
+
 struct TakeList {
     int rate = kTakeDefaultRate;  // real frames per second
     std::vector<TakeShot> shots;
     int skipped = 0;  // lines reported and skipped while reading
+    std::vector<TakeSkippedLine> skipped_lines;
 };
+
+// The reason, in Portuguese, as the window says it.
+std::string take_problem_text(TakeLineProblem why);
 
 // "DIR/take.txt".
 std::string take_list_path(const std::string& dir);
@@ -46,13 +70,16 @@ bool take_rate_allowed(int rate);
 
 // Reads DIR/take.txt into `list`. A missing file is an empty take. A line
 // that is not a capture (no name, no duration, a duration out of range, a
-// name that is not a plain file name, take.txt itself,
+// name that is not a plain file name, take.txt itself or a link to it,
 // a name that is not a regular file of DIR or a link leading out of DIR, a
 // line over kTakeMaxLineLength bytes) is reported on standard error,
-// counted in `skipped` and left out. False, after a message, when take.txt
+// counted in `skipped`, kept in `skipped_lines` and left out. False, after a message, when take.txt
 // is there but cannot be read or is no regular file (a FIFO, a device, a
 // link to one).
 bool take_read(const std::string& dir, TakeList& list);
+
+// The text of take.txt for `list`.
+std::string take_list_text(const TakeList& list);
 
 // Writes DIR/take.txt anew (the "#rate" line only for a rate other than 30);
 // false after a message on standard error, the old list then being left as

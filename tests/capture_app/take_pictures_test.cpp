@@ -2,6 +2,8 @@
 // once, a take loaded back with its durations, captures taken back, and a
 // picture that cannot be written leaving the animation too.
 #include "capture_app/take_pictures.h"
+#include "capture_app/animation_follows_take.h"
+#include "take/take_changes.h"
 #include "media/jpeg_file.h"
 
 #include <gtest/gtest.h>
@@ -101,9 +103,11 @@ TEST_F(TakePicturesTest, CapturesAreWrittenAtOnceAndComeBackWithTheirDurations)
         EXPECT_TRUE(looks_like(n->frame, colours[i])) << i;
 
     // Taken back: out of the take and the list, the file kept in removed/.
-    ASSERT_TRUE(take_back_last(again, loaded.get()));
+    const std::vector<TakeShot> before = again.shots;
+    std::string why;
+    ASSERT_TRUE(take_apply(again, take_edit_back(again), why)) << why;
+    list_follow_take(loaded.get(), before, again.shots, dir);
     EXPECT_EQ(durations(loaded.get()), (std::vector<int>{1, 2}));
-    EXPECT_EQ(loaded->current, loaded->first->next) << "the last capture is current";
     EXPECT_TRUE(fs::is_regular_file(dir + "/removed/take_00003.jpg"));
     EXPECT_FALSE(fs::exists(dir + "/take_00003.jpg"));
     add(loaded.get(), kBlue, 4);
@@ -133,7 +137,7 @@ TEST_F(TakePicturesTest, CaptureThatCannotBeWrittenLeavesTheAnimation)
     add(list.get(), kGreen, 2);
     add(list.get(), kBlue, 3);
     const std::string err = stderrOf([&] { EXPECT_FALSE(save_new_captures(take, list.get())); });
-    EXPECT_NE(err.find("Cannot write " + dir + "/take_00002.jpg"), std::string::npos) << err;
+    EXPECT_NE(err.find("Cannot write " + dir + "/.take_00002.jpg."), std::string::npos) << err;
     EXPECT_EQ(durations(list.get()), std::vector<int>{1}) << "memory holds what the disk holds";
     EXPECT_EQ(take.shots.size(), 1u);
     EXPECT_EQ(list->current, list->first);

@@ -1,7 +1,7 @@
-#include "capture_app/take.h"
+#include "take/take.h"
 
-#include "files/file_paths.h"
-#include "files/file_replacement.h"
+#include "take/take_io.h"
+#include "take/take_journal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,13 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kRemovedName[] = "removed";
+}  // namespace
 
-// The number of a capture file of ours ("take_00012.jpg", its RAW file
-// "take_00012.cr2", or a taken-back "take_00012-2.jpg"), 0 for any other name. Any count of digits is read
-// (up to what a number of 18 digits holds), so that a long number is never
-// mistaken for a shorter one or overlooked.
-long long shot_number(const std::string& name)
+// Any count of digits is read (up to what a number of 18 digits holds), so
+// that a long number is never mistaken for a shorter one or overlooked.
+long long take_shot_number(const std::string& name)
 {
     const std::string prefix = "take_";
     if (name.compare(0, prefix.size(), prefix) != 0)
@@ -44,6 +43,8 @@ long long shot_number(const std::string& name)
     return std::min(std::atoll(name.c_str() + first), kTakeMaxNumber);
 }
 
+namespace {
+
 void report_errno(const char* what, const std::string& path)
 {
     std::fprintf(stderr, "%s %s: %s\n", what, path.c_str(), std::strerror(errno));
@@ -55,36 +56,14 @@ long long highest_number_in(const std::string& dir)
     long long highest = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
-        highest = std::max(highest, shot_number(entry.path().filename().string()));
+        highest = std::max(highest, take_shot_number(entry.path().filename().string()));
     return highest;
-}
-
-// Moves DIR/file into DIR/removed/ as take_00003.jpg, else take_00003-2.jpg,
-// take_00003-3.jpg, ...: never over a file there. `moved_to` is where it went;
-// false (errno set) when it could not be moved.
-bool move_into_removed(const std::string& dir, const std::string& file, std::string& moved_to)
-{
-    const std::string removed = dir + "/" + kRemovedName;
-    const size_t dot = file.rfind('.');
-    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-    int err = EEXIST;
-    for (int copy = 1; err == EEXIST && copy < 10000; ++copy) {
-        moved_to = removed + "/" + (copy == 1 ? file : stem + "-" + std::to_string(copy) + ext);
-        err = take_move_no_replace(dir + "/" + file, moved_to);
-    }
-    if (err != 0) {
-        errno = err;
-        report_errno("Cannot move into removed/:", dir + "/" + file);
-        errno = err;
-        return false;
-    }
-    return true;
 }
 
 // Files our writers leave only when killed between creating and renaming
 // them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
-// replacement's ".XXXXXX" after it) and ".take.txt.XXXXXX".
+// replacement's ".XXXXXX" after it, or as "." + that + ".XXXXXX" while it
+// is written), ".take.txt.XXXXXX" and ".take.journal.XXXXXX".
 bool our_temporary(const std::string& name)
 {
     auto digits = [&](size_t from, size_t to) {
@@ -95,9 +74,12 @@ bool our_temporary(const std::string& name)
                 return false;
         return true;
     };
-    const std::string list = ".take.txt.";
-    if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
-        return true;
+    for (const std::string list : {".take.txt.", ".take.journal."})
+        if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
+            return true;
+    // The picture's own temporary file, while it is written.
+    if (name.compare(0, 2, "..") == 0 && name.size() > 7 && name[name.size() - 7] == '.')
+        return our_temporary(name.substr(1, name.size() - 8));
     // A stills camera's photograph before it is named: ".shot.5364.2.jpg.tmp".
     const std::string shot = ".shot.";
     if (name.compare(0, shot.size(), shot) == 0) {
@@ -125,19 +107,49 @@ bool our_temporary(const std::string& name)
     return name.size() == end || (name.size() == end + 7 && name[end] == '.');
 }
 
-void remove_temporaries(const std::string& dir)
+void remove_temporaries(const std::string& dir, std::vector<std::string>& removed)
 {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (!our_temporary(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
             continue;
-        if (::unlink(entry.path().c_str()) == 0)
+        if (::unlink(entry.path().c_str()) == 0) {
             std::fprintf(stderr, "Removed %s, left by a program that did not end normally\n",
                          entry.path().c_str());
-        else
+            removed.push_back(name);
+        } else {
             report_errno("Cannot remove", entry.path().string());
+        }
     }
+}
+
+// Finishes, or else undoes, a change that a crash cut short.
+void recover(const std::string& dir, TakeOpenReport& report)
+{
+    TakeJournal journal;
+    std::string why;
+    const int found = take_journal_read(dir, journal, why);
+    if (found < 0) {
+        std::fprintf(stderr, "%s not used: %s\n", take_journal_path(dir).c_str(), why.c_str());
+        report.journal_problem = why;
+        return;
+    }
+    if (found == 0)
+        return;
+    report.interrupted = journal.what.empty() ? "alteração" : journal.what;
+    if (take_journal_move(dir, journal.moves, why)) {
+        const int err = take_io_replace(take_list_path(dir), take_list_text(journal.list));
+        if (err == 0) {
+            report.finished = true;
+        } else {
+            why = "take.txt não pôde ser gravado: " + std::string(std::strerror(err));
+            take_journal_move_back(dir, journal.moves);
+        }
+    }
+    std::fprintf(stderr, "A change cut short (%s) was %s\n", journal.what.c_str(),
+                 report.finished ? "finished" : "undone");
+    take_io_unlink(take_journal_path(dir));
 }
 
 }  // namespace
@@ -171,15 +183,7 @@ std::string take_default_dir()
 
 int take_move_no_replace(const std::string& from, const std::string& to)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system without that rename: a second link, then the first goes.
-    if (link(from.c_str(), to.c_str()) != 0)
-        return errno;
-    unlink(from.c_str());
-    return 0;
+    return take_io_move(from, to);
 }
 
 bool take_lock(const std::string& dir)
@@ -204,17 +208,10 @@ bool take_lock(const std::string& dir)
     return true;  // the descriptor stays open: the lock lasts as long as the process
 }
 
-bool take_save(const Take& take)
-{
-    TakeList list;
-    list.rate = take.rate;
-    list.shots = take.shots;
-    return take_write(take.dir, list);
-}
-
-bool take_open(Take& take, const std::string& dir)
+bool take_open(Take& take, const std::string& dir, TakeOpenReport& report)
 {
     take = Take{};
+    report = TakeOpenReport{};
     take.dir = dir;
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -224,39 +221,98 @@ bool take_open(Take& take, const std::string& dir)
         errno = ec ? ec.value() : ENOTDIR;
         return false;
     }
-    remove_temporaries(dir);
+    // The journal first: a new capture's picture waits under its temporary
+    // name for the journal to give it its own.
+    recover(dir, report);
+    remove_temporaries(dir, report.removed_temporaries);
     TakeList list;
     if (!take_read(dir, list))
         return false;
     take.shots = std::move(list.shots);
     take.rate = list.rate;
+    report.skipped_lines = std::move(list.skipped_lines);
+    take.keep_original = list.skipped > 0;
 
     long long last = 0;
-    for (const TakeShot& shot : take.shots)
-        last = std::max(last, shot_number(shot.file));
-    // Pictures written after the list was last saved.
+    std::set<std::string> listed;
+    for (const TakeShot& shot : take.shots) {
+        last = std::max(last, take_shot_number(shot.file));
+        listed.insert(shot.file);
+        listed.insert(shot.raw);
+    }
+    // Captures in the folder the list does not name: a line skipped, or a
+    // list edited by hand. They are said, and offered back by the window.
     std::vector<std::pair<long long, std::string>> unlisted;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (shot_number(name) > last && name == take_shot_name(shot_number(name)) &&
-            entry.is_regular_file(ec))
-            unlisted.emplace_back(shot_number(name), name);
+        const long long number = take_shot_number(name);
+        if (number > 0 && name == take_shot_name(number) && listed.count(name) == 0 &&
+            entry.is_regular_file(ec) && !entry.is_symlink(ec))
+            unlisted.emplace_back(number, name);
     }
     std::sort(unlisted.begin(), unlisted.end());
     for (const auto& picture : unlisted) {
-        std::fprintf(stderr, "%s is in the folder but not in %s; taken in with duration 1\n",
-                     picture.second.c_str(), take_list_path(dir).c_str());
-        take.shots.push_back({picture.second, 1});
+        std::fprintf(stderr, "%s is in the folder but not in %s\n", picture.second.c_str(),
+                     take_list_path(dir).c_str());
+        report.unlisted.push_back(picture.second);
     }
 
     take.next_number = 1 + std::max({last, highest_number_in(dir),
-                                     highest_number_in(dir + "/" + kRemovedName)});
+                                     highest_number_in(dir + "/removed")});
     if (take.next_number > kTakeMaxNumber) {
         std::fprintf(stderr, "The take %s has no capture number left after its files' numbers\n",
                      dir.c_str());
         return false;
     }
-    return unlisted.empty() || take_save(take);
+    return true;
+}
+
+bool take_open(Take& take, const std::string& dir)
+{
+    TakeOpenReport report;
+    return take_open(take, dir, report);
+}
+
+std::string take_open_report_text(const TakeOpenReport& report)
+{
+    std::string text;
+    if (!report.interrupted.empty())
+        text += "A última alteração da tomada (" + report.interrupted + ") foi interrompida e " +
+                (report.finished ? "foi concluída ao abrir: a tomada está como depois dela.\n"
+                                 : "foi desfeita ao abrir: a tomada está como antes dela.\n");
+    if (!report.journal_problem.empty())
+        text += "O diário take.journal não foi usado (" + report.journal_problem +
+                "); a tomada abriu como take.txt a lista.\n";
+    if (!report.removed_temporaries.empty())
+        text += "Uma captura interrompida antes de entrar na tomada foi descartada (" +
+                std::to_string(report.removed_temporaries.size()) + " arquivo" +
+                (report.removed_temporaries.size() > 1 ? "s" : "") + " temporário" +
+                (report.removed_temporaries.size() > 1 ? "s" : "") + ").\n";
+    if (!report.skipped_lines.empty()) {
+        const size_t n = report.skipped_lines.size();
+        text += "take.txt tem " + std::to_string(n) + (n > 1 ? " linhas que ficaram" : " linha que ficou") +
+                " de fora (take.txt fica como está; uma cópia datada dele é feita antes de ser "
+                "gravado de novo):\n";
+        const size_t shown = std::min<size_t>(n, 12);
+        for (size_t i = 0; i < shown; ++i) {
+            const TakeSkippedLine& l = report.skipped_lines[i];
+            text += "  linha " + std::to_string(l.number) + ": \"" + l.text.substr(0, 60) + "\" — " +
+                    take_problem_text(l.why) + "\n";
+        }
+        if (shown < n)
+            text += "  … e mais " + std::to_string(n - shown) + ".\n";
+    }
+    if (!report.unlisted.empty()) {
+        const size_t n = report.unlisted.size();
+        text += std::to_string(n) + (n > 1 ? " capturas estão" : " captura está") +
+                " na pasta mas não em take.txt: ";
+        for (size_t i = 0; i < n && i < 8; ++i)
+            text += (i > 0 ? ", " : "") + report.unlisted[i];
+        text += n > 8 ? ", …\n" : "\n";
+    }
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 std::string take_next_path(const Take& take)
@@ -264,60 +320,7 @@ std::string take_next_path(const Take& take)
     return take.dir + "/" + take_shot_name(take.next_number);
 }
 
-bool take_append(Take& take, int duration, const std::string& raw)
+std::string take_temporary_path(const Take& take, const std::string& name)
 {
-    return take_insert(take, take.shots.size(), duration, raw);
-}
-
-bool take_insert(Take& take, size_t index, int duration, const std::string& raw)
-{
-    index = std::min(index, take.shots.size());
-    take.shots.insert(take.shots.begin() + long(index),
-                      TakeShot{take_shot_name(take.next_number), duration, raw});
-    take.next_number += 1;
-    return take_save(take);
-}
-
-bool take_back(Take& take)
-{
-    if (take.shots.empty())
-        return false;
-    const std::string removed = take.dir + "/" + kRemovedName;
-    if (mkdir(removed.c_str(), 0777) != 0 && errno != EEXIST) {
-        const int why = errno;
-        report_errno("Cannot make", removed);
-        errno = why;
-        return false;
-    }
-    // A link (or a file) in its place would send the capture out of the take.
-    struct stat st;
-    if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "Cannot move into %s: not a folder of the take\n", removed.c_str());
-        errno = ENOTDIR;
-        return false;
-    }
-    const TakeShot shot = take.shots.back();
-    std::string moved_to;
-    if (!move_into_removed(take.dir, shot.file, moved_to))
-        return false;
-    // The photograph is out; a RAW file that cannot follow is only reported.
-    std::string raw_moved_to;
-    if (!shot.raw.empty() && !move_into_removed(take.dir, shot.raw, raw_moved_to))
-        raw_moved_to.clear();
-    sync_directory(removed);
-    take.shots.pop_back();
-    if (take_save(take))
-        return true;
-    // All or nothing: a list that still names the capture keeps its file.
-    const int save_err = errno != 0 ? errno : EIO;
-    if (take_move_no_replace(moved_to, take.dir + "/" + shot.file) == 0) {
-        if (!raw_moved_to.empty())
-            take_move_no_replace(raw_moved_to, take.dir + "/" + shot.raw);
-        sync_directory(take.dir);
-        take.shots.push_back(shot);
-    } else {
-        report_errno("Cannot move back from removed/:", moved_to);
-    }
-    errno = save_err;
-    return false;
+    return take.dir + "/." + name + "." + std::to_string(getpid()) + ".tmp";
 }

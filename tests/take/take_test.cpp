@@ -1,6 +1,7 @@
-// The capture program's take: its folder, take.txt written after every
-// change and read back, and captures taken back into removed/.
-#include "capture_app/take.h"
+// The take: its folder, take.txt written after every change and read
+// back, captures taken back into removed/, and what opening finds.
+#include "take/take.h"
+#include "take/take_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/file_text.h"
+#include "take/take_journal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,11 +41,38 @@ std::vector<std::string> names_in(const std::string& dir)
     return names;
 }
 
-// A capture the way the program makes one: the picture first, then the list.
+// A capture the way the program makes one: the picture under a temporary
+// name first, then the change that names and lists it.
+bool add_capture(Take& take, int duration, const std::string& picture = "jpeg",
+                 const std::string& raw_ext = "", std::string* why_out = nullptr)
+{
+    const std::string temp = take_temporary_path(take, take_shot_name(take.next_number));
+    put(temp, picture);
+    TakeNewCapture c{temp, duration};
+    if (!raw_ext.empty()) {
+        c.raw_temp = temp + ".raw";
+        c.raw_ext = raw_ext;
+        put(c.raw_temp, "raw");
+    }
+    std::string why;
+    const bool ok = take_apply(take, take_edit_capture(take, take.shots.size(), {c}), why);
+    if (why_out != nullptr)
+        *why_out = why;
+    return ok;
+}
+
 void capture(Take& take, int duration, const std::string& picture = "jpeg")
 {
-    put(take_next_path(take), picture);
-    EXPECT_TRUE(take_append(take, duration));
+    EXPECT_TRUE(add_capture(take, duration, picture));
+}
+
+bool take_back(Take& take, std::string* why_out = nullptr)
+{
+    std::string why;
+    const bool ok = take_apply(take, take_edit_back(take), why);
+    if (why_out != nullptr)
+        *why_out = why;
+    return ok;
 }
 
 TEST(TakeTest, ShotNamesAndTheDefaultFolder)
@@ -114,7 +143,7 @@ TEST(TakeTest, UnreadableListIsAFailure)
     EXPECT_NE(err.find("Cannot read " + tmp.file("take.txt")), std::string::npos) << err;
 }
 
-TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
+TEST(TakeTest, PicturesNotListedAreReportedNeverTakenInSilently)
 {
     testsupport::TempDir tmp;
     for (int i = 1; i <= 4; ++i)
@@ -125,16 +154,25 @@ TEST(TakeTest, PicturesWrittenAfterTheLastSaveAreTakenIn)
     put(tmp.file("take.txt"), "take_00001.jpg 2\ntake_00002.jpg 3\n");
 
     Take take;
-    const std::string err = stderrOf([&] { EXPECT_TRUE(take_open(take, tmp.path())); });
+    TakeOpenReport report;
+    const std::string err = stderrOf([&] { EXPECT_TRUE(take_open(take, tmp.path(), report)); });
     EXPECT_NE(err.find("take_00003.jpg is in the folder but not in"), std::string::npos) << err;
     EXPECT_NE(err.find("take_00004.jpg is in the folder but not in"), std::string::npos) << err;
-    EXPECT_TRUE(testsupport::same_shots(take.shots, {{"take_00001.jpg", 2},
-                                  {"take_00002.jpg", 3},
-                                  {"take_00003.jpg", 1},
-                                  {"take_00004.jpg", 1}}));
-    EXPECT_EQ(slurp(tmp.file("take.txt")),
-              "take_00001.jpg 2\ntake_00002.jpg 3\ntake_00003.jpg 1\ntake_00004.jpg 1\n");
+    EXPECT_TRUE(testsupport::same_shots(take.shots, {{"take_00001.jpg", 2}, {"take_00002.jpg", 3}}));
+    EXPECT_EQ(report.unlisted, (std::vector<std::string>{"take_00003.jpg", "take_00004.jpg"}));
+    EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\ntake_00002.jpg 3\n")
+        << "opening never writes the list";
+    EXPECT_NE(take_open_report_text(report).find("2 capturas estão na pasta mas não em take.txt"),
+              std::string::npos);
     EXPECT_EQ(take.next_number, 8) << "numbers of taken-back files are not used again";
+
+    // Offered back, each goes in its number's place.
+    put(tmp.file("take.txt"), "take_00004.jpg 2\ntake_00001.jpg 3\n");
+    stderrOf([&] { EXPECT_TRUE(take_open(take, tmp.path(), report)); });
+    std::string why;
+    ASSERT_TRUE(take_apply(take, take_edit_unlisted(take, report.unlisted), why)) << why;
+    EXPECT_EQ(slurp(tmp.file("take.txt")),
+              "take_00002.jpg 1\ntake_00003.jpg 1\ntake_00004.jpg 2\ntake_00001.jpg 3\n");
 }
 
 TEST(TakeTest, LongCaptureNumbersAreNeverUsedAgain)
@@ -177,9 +215,11 @@ TEST(TakeTest, ARemovedFolderThatIsALinkIsRefused)
     capture(take, 1);
     fs::create_directory_symlink(elsewhere.path(), tmp.file("removed"));
     bool ok = true;
-    const std::string err = stderrOf([&] { ok = take_back(take); });
+    std::string why;
+    const std::string err = stderrOf([&] { ok = take_back(take, &why); });
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find("not a folder of the take"), std::string::npos) << err;
+    EXPECT_NE(why.find("removed não é uma pasta da própria tomada"), std::string::npos) << why;
     EXPECT_TRUE(fs::exists(tmp.file("take_00001.jpg")));
     EXPECT_TRUE(testsupport::entries_of(elsewhere.path()).empty());
     EXPECT_EQ(take.shots.size(), 1u);
@@ -206,17 +246,14 @@ TEST(TakeTest, TakeBackMovesTheFileIntoRemovedNeverOverAnother)
     capture(take, 1);
     EXPECT_EQ(take.shots.back().file, "take_00004.jpg");
 
-    // A file that is gone cannot be moved: the capture stays listed.
+    // A file deleted by hand: its line goes, nothing to move.
     fs::remove(tmp.file("take_00004.jpg"));
-    bool ok = true;
-    const std::string err = stderrOf([&] { ok = take_back(take); });
-    EXPECT_FALSE(ok);
-    EXPECT_NE(err.find("take_00004.jpg"), std::string::npos) << err;
-    EXPECT_EQ(take.shots.size(), 3u);
+    EXPECT_TRUE(take_back(take));
+    EXPECT_EQ(take.shots.size(), 2u);
 
     Take empty;
     ASSERT_TRUE(take_open(empty, tmp.file("other")));
-    EXPECT_FALSE(take_back(empty));
+    EXPECT_TRUE(take_edit_back(empty).shots.empty());
 }
 
 TEST(TakeTest, ARawFileIsListedAfterTheDurationAndGoesWithItsPhotograph)
@@ -225,9 +262,7 @@ TEST(TakeTest, ARawFileIsListedAfterTheDurationAndGoesWithItsPhotograph)
     Take take;
     ASSERT_TRUE(take_open(take, tmp.path()));
     capture(take, 2);
-    put(take_next_path(take), "photo");
-    put(tmp.file("take_00002.cr2"), "raw");
-    ASSERT_TRUE(take_append(take, 3, "take_00002.cr2"));
+    ASSERT_TRUE(add_capture(take, 3, "photo", ".cr2"));
     EXPECT_EQ(slurp(tmp.file("take.txt")), "take_00001.jpg 2\ntake_00002.jpg 3 take_00002.cr2\n");
 
     // Read back; a RAW file that has gone leaves its photograph listed.
@@ -269,22 +304,22 @@ TEST(TakeTest, AListThatCannotBeWrittenLeavesTheOldOne)
     for (int i = 0; i < 10; ++i)
         capture(take, 2);
     const std::string before = slurp(tmp.file("take.txt"));  // 10 lines of 17 bytes
-    put(take_next_path(take), "jpeg");
     bool ok = true;
-    std::string err;
+    std::string err, why;
     {
         testsupport::FileSizeLimit full(180);  // an eleventh line does not fit
-        err = stderrOf([&] { ok = take_append(take, 5); });
+        err = stderrOf([&] { ok = add_capture(take, 5, "jpeg", "", &why); });
     }
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find("Cannot write"), std::string::npos) << err;
+    EXPECT_NE(why.find("arquivo grande demais"), std::string::npos) << why;
     EXPECT_EQ(slurp(tmp.file("take.txt")), before);
-    EXPECT_EQ(take.shots.size(), 11u) << "kept for the next save";
-    EXPECT_EQ(testsupport::entries_of(tmp.path()).size(), 12u) << "no temporary file left";
+    EXPECT_EQ(take.shots.size(), 10u) << "all or nothing: the capture is not in the take";
+    EXPECT_FALSE(fs::exists(tmp.file("take_00011.jpg")));
+    EXPECT_FALSE(fs::exists(take_journal_path(tmp.path())));
 
     capture(take, 1);
-    EXPECT_EQ(slurp(tmp.file("take.txt")),
-              before + "take_00011.jpg 5\ntake_00012.jpg 1\n");
+    EXPECT_EQ(slurp(tmp.file("take.txt")), before + "take_00011.jpg 1\n");
 }
 
 TEST(TakeTest, TakeBackThatCannotSaveTheListIsUndone)
@@ -298,17 +333,13 @@ TEST(TakeTest, TakeBackThatCannotSaveTheListIsUndone)
         capture(take, 2);
     const std::string before = slurp(tmp.file("take.txt"));
     bool ok = true;
-    int err = 0;
-    std::string said;
+    std::string said, why;
     {
         testsupport::FileSizeLimit full(10);
-        said = stderrOf([&] {
-            ok = take_back(take);
-            err = errno;
-        });
+        said = stderrOf([&] { ok = take_back(take, &why); });
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(err, EFBIG) << said;
+    EXPECT_NE(why.find("arquivo grande demais"), std::string::npos) << why << said;
     EXPECT_EQ(take.shots.size(), 3u);
     EXPECT_EQ(slurp(tmp.file("take.txt")), before);
     EXPECT_TRUE(fs::exists(tmp.file("take_00003.jpg")));

@@ -1,0 +1,368 @@
+#include "take/take_changes.h"
+
+#include "files/file_errors.h"
+#include "take/take_io.h"
+#include "take/take_journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+const char kRemoved[] = "removed";
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// take_00003.jpg, take_00003-2.jpg, take_00003-3.jpg, ...: the names a file
+// of the take may have in removed/, the newest last.
+std::string removed_variant(const std::string& file, int copy)
+{
+    if (copy == 1)
+        return file;
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    return stem + "-" + std::to_string(copy) + ext;
+}
+
+// The newest file of that name in removed/, or "".
+std::string newest_removed(const std::string& dir, const std::string& file)
+{
+    const std::string removed = dir + "/" + kRemoved + "/";
+    std::string newest;
+    for (int copy = 1; copy < 10000 && exists(removed + removed_variant(file, copy)); ++copy)
+        newest = removed_variant(file, copy);
+    return newest;
+}
+
+// The files a list uses: each capture's picture and its RAW file.
+std::set<std::string> names_of(const std::vector<TakeShot>& shots)
+{
+    std::set<std::string> names;
+    for (const TakeShot& shot : shots) {
+        names.insert(shot.file);
+        if (!shot.raw.empty())
+            names.insert(shot.raw);
+    }
+    return names;
+}
+
+// removed/ as a folder of the take's own, made when missing: a link or a
+// file in its place would send captures out of the take.
+bool removed_folder_ready(const std::string& dir, std::string& why)
+{
+    const std::string removed = dir + "/" + kRemoved;
+    struct stat st;
+    if (lstat(removed.c_str(), &st) != 0 && errno == ENOENT) {
+        const int err = take_io_mkdir(removed);
+        if (err != 0 && err != EEXIST) {
+            why = "a pasta removed não pôde ser criada: " + file_error_text(err);
+            return false;
+        }
+    }
+    if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "%s is not a folder of the take: nothing changed\n", removed.c_str());
+        why = "removed não é uma pasta da própria tomada (é um link ou um arquivo); "
+              "nenhum arquivo foi movido";
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// A dated copy of take.txt as it was read, before it is first written anew.
+bool keep_original_list(Take& take, std::string& why)
+{
+    std::ifstream in(take_list_path(take.dir), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string path = take_list_path(take.dir) + "." + stamp + ".bak";
+    for (int copy = 2; exists(path) && copy < 100; ++copy)
+        path = take_list_path(take.dir) + "." + stamp + "-" + std::to_string(copy) + ".bak";
+    if (const int err = take_io_replace(path, text.str())) {
+        why = "a cópia de take.txt como estava não pôde ser gravada: " + file_error_text(err);
+        return false;
+    }
+    take.keep_original = false;
+    take.backup = path;
+    return true;
+}
+
+std::string name_in(const std::string& dir, const std::string& path)
+{
+    const std::string prefix = dir + "/";
+    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : "";
+}
+
+}  // namespace
+
+bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
+{
+    why.clear();
+    const std::string& dir = take.dir;
+    const std::set<std::string> now = names_of(take.shots);
+    const std::set<std::string> wanted = names_of(edit.shots);
+    std::vector<TakeMove> moves;
+    std::set<std::string> arriving;
+    bool removed_used = false;
+    for (const TakeArrival& a : edit.arrivals) {
+        const std::string temp = name_in(dir, a.temp);
+        if (temp.empty() || temp.find('/') != std::string::npos || exists(dir + "/" + a.name)) {
+            why = a.name + " já existe na pasta da tomada";
+            return false;
+        }
+        moves.push_back({temp, a.name});
+        arriving.insert(a.name);
+    }
+    for (const std::string& file : wanted) {
+        if (now.count(file) != 0 || arriving.count(file) != 0 || exists(dir + "/" + file))
+            continue;
+        const std::string from = newest_removed(dir, file);
+        if (from.empty()) {
+            why = file + " não está na pasta da tomada nem em removed";
+            return false;
+        }
+        moves.push_back({std::string(kRemoved) + "/" + from, file});
+        removed_used = true;
+    }
+    std::set<std::string> planned;
+    for (const std::string& file : now) {
+        if (wanted.count(file) != 0 || !exists(dir + "/" + file))
+            continue;
+        std::string name;
+        for (int copy = 1; copy < 10000 && name.empty(); ++copy) {
+            const std::string variant = removed_variant(file, copy);
+            if (planned.count(variant) == 0 && !exists(dir + "/" + kRemoved + "/" + variant))
+                name = variant;
+        }
+        planned.insert(name);
+        moves.push_back({file, std::string(kRemoved) + "/" + name});
+        removed_used = true;
+    }
+    if (removed_used && !removed_folder_ready(dir, why))
+        return false;
+    if (take.keep_original && !keep_original_list(take, why))
+        return false;
+
+    TakeJournal journal;
+    journal.what = edit.what;
+    journal.list.rate = edit.rate;
+    journal.list.shots = edit.shots;
+    journal.moves = moves;
+    if (const int err = take_journal_write(dir, journal)) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", take_journal_path(dir).c_str(),
+                     std::strerror(err));
+        why = "o diário da tomada não pôde ser gravado: " + file_error_text(err);
+        return false;
+    }
+    // From here on the change is made, now or when the take is next opened.
+    if (!take_journal_move(dir, moves, why)) {
+        take_io_unlink(take_journal_path(dir));
+        return false;
+    }
+    if (const int err = take_io_replace(take_list_path(dir), take_list_text(journal.list))) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", take_list_path(dir).c_str(),
+                     std::strerror(err));
+        why = "take.txt não pôde ser gravado: " + file_error_text(err);
+        take_journal_move_back(dir, moves);
+        take_io_unlink(take_journal_path(dir));
+        return false;
+    }
+    take_io_unlink(take_journal_path(dir));
+    take.shots = edit.shots;
+    take.rate = edit.rate;
+    for (const TakeArrival& a : edit.arrivals)
+        take.next_number = std::max(take.next_number, take_shot_number(a.name) + 1);
+    return true;
+}
+
+namespace {
+
+TakeEdit edit_of(const Take& take, std::string what)
+{
+    TakeEdit edit;
+    edit.shots = take.shots;
+    edit.rate = take.rate;
+    edit.what = std::move(what);
+    return edit;
+}
+
+std::string file_at(const Take& take, size_t i)
+{
+    return i < take.shots.size() ? take.shots[i].file : "";
+}
+
+}  // namespace
+
+TakeEdit take_edit_delete(const Take& take, size_t i)
+{
+    TakeEdit edit = edit_of(take, "apagar " + file_at(take, i));
+    if (i < edit.shots.size())
+        edit.shots.erase(edit.shots.begin() + long(i));
+    return edit;
+}
+
+TakeEdit take_edit_back(const Take& take)
+{
+    TakeEdit edit = edit_of(take, "desfazer a captura " + file_at(take, take.shots.size() - 1));
+    if (!edit.shots.empty())
+        edit.shots.pop_back();
+    return edit;
+}
+
+TakeEdit take_edit_duration(const Take& take, size_t i, int duration)
+{
+    TakeEdit edit = edit_of(take, "duração de " + file_at(take, i));
+    if (i < edit.shots.size())
+        edit.shots[i].duration = std::max(1, std::min(kTakeMaxDuration, duration));
+    return edit;
+}
+
+TakeEdit take_edit_hold(const Take& take, size_t i)
+{
+    TakeEdit edit = edit_of(take, "repetir " + file_at(take, i));
+    if (i < edit.shots.size())
+        edit.shots.insert(edit.shots.begin() + long(i) + 1, take.shots[i]);
+    return edit;
+}
+
+TakeEdit take_edit_move(const Take& take, size_t i, int delta)
+{
+    TakeEdit edit = edit_of(take, "mover " + file_at(take, i));
+    const long to = long(i) + delta;
+    if (i < edit.shots.size() && to >= 0 && to < long(edit.shots.size()))
+        std::swap(edit.shots[i], edit.shots[size_t(to)]);
+    return edit;
+}
+
+TakeEdit take_edit_rate(const Take& take, int rate)
+{
+    TakeEdit edit = edit_of(take, "taxa " + std::to_string(rate) + "/s");
+    edit.rate = rate;
+    return edit;
+}
+
+TakeEdit take_edit_capture(const Take& take, size_t at, const std::vector<TakeNewCapture>& captures)
+{
+    TakeEdit edit = edit_of(take, "");
+    at = std::min(at, edit.shots.size());
+    long long number = take.next_number;
+    std::vector<TakeShot> fresh;
+    for (const TakeNewCapture& c : captures) {
+        const std::string name = take_shot_name(number++);
+        TakeShot shot{name, c.duration, ""};
+        edit.arrivals.push_back({c.temp, name});
+        if (!c.raw_temp.empty()) {
+            shot.raw = name.substr(0, name.rfind('.')) + c.raw_ext;
+            edit.arrivals.push_back({c.raw_temp, shot.raw});
+        }
+        fresh.push_back(shot);
+        edit.what += (edit.what.empty() ? "captura " : ", ") + name;
+    }
+    edit.shots.insert(edit.shots.begin() + long(at), fresh.begin(), fresh.end());
+    return edit;
+}
+
+TakeEdit take_edit_unlisted(const Take& take, const std::vector<std::string>& unlisted)
+{
+    TakeEdit edit = edit_of(take, "recolocar capturas fora da lista");
+    for (const std::string& file : unlisted) {
+        const long long number = take_shot_number(file);
+        auto at = std::find_if(edit.shots.begin(), edit.shots.end(), [&](const TakeShot& s) {
+            return take_shot_number(s.file) > number;
+        });
+        edit.shots.insert(at, TakeShot{file, 1, ""});
+    }
+    return edit;
+}
+
+void TakeHistory::record(TakeStep step)
+{
+    redo_.clear();
+    undo_.push_back(std::move(step));
+    if (undo_.size() > kLevels)
+        undo_.erase(undo_.begin());
+}
+
+void TakeHistory::undone()
+{
+    redo_.push_back(undo_.back());
+    undo_.pop_back();
+}
+
+void TakeHistory::redone()
+{
+    undo_.push_back(redo_.back());
+    redo_.pop_back();
+}
+
+bool take_change(Take& take, TakeHistory& history, const TakeEdit& edit, const TakeView& before,
+                 const TakeView& after, std::string& why)
+{
+    TakeStep step;
+    step.before = take.shots;
+    step.rate_before = take.rate;
+    if (!take_apply(take, edit, why))
+        return false;
+    step.after = take.shots;
+    step.rate_after = take.rate;
+    step.view_before = before;
+    step.view_after = after;
+    step.what = edit.what;
+    history.record(std::move(step));
+    return true;
+}
+
+bool take_undo(Take& take, TakeHistory& history, TakeView& view, std::string& what,
+               std::string& why)
+{
+    why.clear();
+    if (!history.can_undo())
+        return false;
+    const TakeStep& step = history.next_undo();
+    TakeEdit edit;
+    edit.shots = step.before;
+    edit.rate = step.rate_before;
+    edit.what = "desfazer: " + step.what;
+    if (!take_apply(take, edit, why))
+        return false;
+    view = step.view_before;
+    what = step.what;
+    history.undone();
+    return true;
+}
+
+bool take_redo(Take& take, TakeHistory& history, TakeView& view, std::string& what,
+               std::string& why)
+{
+    why.clear();
+    if (!history.can_redo())
+        return false;
+    const TakeStep& step = history.next_redo();
+    TakeEdit edit;
+    edit.shots = step.after;
+    edit.rate = step.rate_after;
+    edit.what = "refazer: " + step.what;
+    if (!take_apply(take, edit, why))
+        return false;
+    view = step.view_after;
+    what = step.what;
+    history.redone();
+    return true;
+}
