@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(jpeg video_import settings plugins take)
+[ ${#targets[@]} -gt 0 ] || targets=(jpeg video_import settings plugins take take_changes)
 
 ZIVO_FUZZ_TOOLS=1 bash scripts/install-deps.sh
 bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIVO_FUZZ=ON \
