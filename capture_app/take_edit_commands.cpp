@@ -34,8 +34,8 @@ bool ZivoCaptureUI::change_take(const TakeEdit& edit, int point, int cell)
     const std::vector<TakeShot> before = take.shots;
     std::string why;
     if (!take_change(take, history_, edit, current_view(), TakeView{point, cell}, why)) {
-        show_message("A tomada não pôde ser alterada (" + edit.what + "); nada mudou: " + why +
-                     ".");
+        show_message("A tomada não pôde ser alterada (" + edit.what + "); nada mudou.\nMotivo: " +
+                     why + ".");
         return false;
     }
     take_followed(before, point, cell);
@@ -161,7 +161,7 @@ void ZivoCaptureUI::undo_or_redo(bool undo)
                            : take_redo(take, history_, view, what, why);
     if (!done) {
         show_message(std::string(undo ? "Não foi possível desfazer" : "Não foi possível refazer") +
-                     " (" + history_what(undo) + "); nada mudou: " + why + ".");
+                     " (" + history_what(undo) + "); nada mudou.\nMotivo: " + why + ".");
         return;
     }
     take_followed(before, view.point, view.cell);

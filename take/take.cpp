@@ -277,7 +277,7 @@ std::string take_open_report_text(const TakeOpenReport& report)
 {
     std::string text;
     if (!report.interrupted.empty())
-        text += "A última alteração da tomada (" + report.interrupted + ") foi interrompida e " +
+        text += "A última alteração da tomada (" + report.interrupted + ") foi interrompida;\n" +
                 (report.finished ? "foi concluída ao abrir: a tomada está como depois dela.\n"
                                  : "foi desfeita ao abrir: a tomada está como antes dela.\n");
     if (!report.journal_problem.empty())
@@ -291,8 +291,8 @@ std::string take_open_report_text(const TakeOpenReport& report)
     if (!report.skipped_lines.empty()) {
         const size_t n = report.skipped_lines.size();
         text += "take.txt tem " + std::to_string(n) + (n > 1 ? " linhas que ficaram" : " linha que ficou") +
-                " de fora (take.txt fica como está; uma cópia datada dele é feita antes de ser "
-                "gravado de novo):\n";
+                " de fora.\nO arquivo fica como está; uma cópia datada dele é feita antes de gravá-lo de "
+                "novo.\n";
         const size_t shown = std::min<size_t>(n, 12);
         for (size_t i = 0; i < shown; ++i) {
             const TakeSkippedLine& l = report.skipped_lines[i];

@@ -73,8 +73,7 @@ bool removed_folder_ready(const std::string& dir, std::string& why)
     }
     if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "%s is not a folder of the take: nothing changed\n", removed.c_str());
-        why = "removed não é uma pasta da própria tomada (é um link ou um arquivo); "
-              "nenhum arquivo foi movido";
+        why = "removed não é uma pasta da própria tomada (é um link ou um arquivo)";
         errno = ENOTDIR;
         return false;
     }
