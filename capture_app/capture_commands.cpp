@@ -346,8 +346,8 @@ int ZivoCaptureUI::capture_point_count() const
 void ZivoCaptureUI::save_failed(const std::string& why)
 {
     set_filter(0);
-    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada: " + why +
-                 ".");
+    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\nMotivo: " +
+                 why + ".");
 }
 
 // The last capture of the take leaves it, as any other change: its file goes

@@ -93,3 +93,33 @@ backup=$(ls "$TAKE"/take.txt.*.bak 2>/dev/null | head -n 1)
 [ -n "$backup" ] || fail "no dated copy of the original take.txt"
 cmp -s "$backup" "$WORK/original.txt" || fail "the dated copy is not the original"
 pass "a hand-edited take.txt: lines said in the window, kept as it was until the captures come back, a dated copy beside it"
+
+# ---- A capture on a full disk ------------------------------------------------------------
+# A small file system of the program's own, filled up: the capture cannot be
+# written; the window says so and the take stays as it was.
+SMALL="$WORK/small"
+mkdir -p "$SMALL"
+if [ "$(id -u)" = 0 ]; then
+    namespace=(unshare --mount --propagation private)
+else
+    namespace=(unshare --map-root-user --mount --propagation private)
+fi
+if ! why=$("${namespace[@]}" mount -t tmpfs -o size=512k tmpfs "$SMALL" 2>&1); then
+    echo "skipped: full disk (no mount namespace here: $why)"
+    exit 0
+fi
+start_program "${namespace[@]}" sh -c 'mount -t tmpfs -o size=512k tmpfs "$1" &&
+    mkdir "$1/take" && printf "take_00001.jpg 1\n" >"$1/take/take.txt" &&
+    cp "$2" "$1/take/" && (cat /dev/zero >"$1/filler" 2>/dev/null; true) && shift 2 && exec "$@"' \
+    sh "$SMALL" "$TAKE/take_00001.jpg" "$CAPTURE" --source "$(quadrants_source)" "$SMALL/take"
+open_capture_window
+wait_for 60 grep -q "^Total Captures = 1" "$WORK/stdout" || fail "the small take did not open"
+sleep 1
+xdotool key space
+wait_for 30 has_dialog || fail "a capture that cannot be written is not said in the window"
+screenshot
+grep -q "Cannot write" "$WORK/stderr" || fail "no reason on standard error"
+answer_dialog Return
+xdotool key ctrl+q
+wait_for 30 player_gone || fail "Ctrl+Q did not quit: nothing was left unsaved"
+pass "a capture on a full disk is refused with a message in the window; nothing is left unsaved"
