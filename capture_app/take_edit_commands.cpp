@@ -4,11 +4,14 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture_app/animation_follows_take.h"
+#include "take/take_history_file.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -38,8 +41,17 @@ bool ZivoCaptureUI::change_take(const TakeEdit& edit, int point, int cell)
                      why + ".");
         return false;
     }
+    history_changed();
     take_followed(before, point, cell);
     return true;
+}
+
+// Undo and redo survive a restart: kept beside take.txt after each change.
+void ZivoCaptureUI::history_changed()
+{
+    if (const int err = take_history_save(take, history_))
+        std::fprintf(stderr, "Cannot write %s: %s\n", take_history_path(take.dir).c_str(),
+                     std::strerror(err));
 }
 
 TakeView ZivoCaptureUI::current_view() const
@@ -71,6 +83,7 @@ void ZivoCaptureUI::record_take_step(const std::vector<TakeShot>& before, int po
     step.view_after = current_view();
     step.what = what;
     history_.record(step);
+    history_changed();
 }
 
 bool ZivoCaptureUI::need_selection()
@@ -164,6 +177,7 @@ void ZivoCaptureUI::undo_or_redo(bool undo)
                      " (" + history_what(undo) + "); nada mudou.\nMotivo: " + why + ".");
         return;
     }
+    history_changed();
     take_followed(before, view.point, view.cell);
     show_status(((undo ? "Desfeito: " : "Refeito: ") + what + ".").c_str());
 }
@@ -177,7 +191,13 @@ std::string ZivoCaptureUI::history_what(bool undo) const
 
 void ZivoCaptureUI::take_opened(const TakeOpenReport& report)
 {
-    const std::string text = take_open_report_text(report);
+    std::string history_why;
+    take_history_load(take, history_, history_why);
+    std::string text = take_open_report_text(report);
+    if (!history_why.empty()) {
+        std::fprintf(stderr, "%s not used\n", take_history_path(take.dir).c_str());
+        text += (text.empty() ? "" : "\n") + history_why + ".";
+    }
     if (text.empty())
         return;
     // A change finished or undone, or a capture cut short before it began,

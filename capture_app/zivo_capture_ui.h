@@ -175,6 +175,7 @@ private:
     void record_take_step(const std::vector<TakeShot>& before, int point_before,
                           int cell_before, const std::string& what);
     void undo_or_redo(bool undo);
+    void history_changed();
     static void ask_unlisted(void* self);
     std::vector<std::string> unlisted_;  // captures the list lost, offered back
     std::string history_what(bool undo) const;

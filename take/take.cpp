@@ -63,7 +63,8 @@ long long highest_number_in(const std::string& dir)
 // Files our writers leave only when killed between creating and renaming
 // them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
 // replacement's ".XXXXXX" after it, or as "." + that + ".XXXXXX" while it
-// is written), ".take.txt.XXXXXX" and ".take.journal.XXXXXX".
+// is written), ".take.txt.XXXXXX", ".take.journal.XXXXXX" and
+// ".take.history.XXXXXX".
 bool our_temporary(const std::string& name)
 {
     auto digits = [&](size_t from, size_t to) {
@@ -74,7 +75,7 @@ bool our_temporary(const std::string& name)
                 return false;
         return true;
     };
-    for (const std::string list : {".take.txt.", ".take.journal."})
+    for (const std::string list : {".take.txt.", ".take.journal.", ".take.history."})
         if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
             return true;
     // The picture's own temporary file, while it is written.

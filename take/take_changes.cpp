@@ -305,6 +305,14 @@ void TakeHistory::undone()
     undo_.pop_back();
 }
 
+void TakeHistory::restore(std::vector<TakeStep> undo, std::vector<TakeStep> redo)
+{
+    undo_ = std::move(undo);
+    redo_ = std::move(redo);
+    if (undo_.size() > kLevels)
+        undo_.erase(undo_.begin(), undo_.end() - long(kLevels));
+}
+
 void TakeHistory::redone()
 {
     undo_.push_back(redo_.back());

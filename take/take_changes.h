@@ -87,6 +87,10 @@ public:
     const TakeStep& next_redo() const { return redo_.back(); }
     void undone();
     void redone();
+    // The steps, oldest first, and the steps undone, the next to redo last.
+    const std::vector<TakeStep>& undo_steps() const { return undo_; }
+    const std::vector<TakeStep>& redo_steps() const { return redo_; }
+    void restore(std::vector<TakeStep> undo, std::vector<TakeStep> redo);
 
 private:
     std::vector<TakeStep> undo_, redo_;

@@ -4,7 +4,7 @@
 # refuses Delete with a reason in the window; a take.txt edited by hand is
 # not rewritten at open, its skipped lines are listed in the window and the
 # captures it lost are offered back in their number's place, a dated copy
-# of the original kept.
+# of the original kept; undo and redo outlive a restart.
 . "$(dirname "$0")/lib.sh" "$1"
 
 TAKE="$WORK/take"
@@ -54,9 +54,22 @@ wait_for 60 grep -q "^Total Captures = 3	Total Frames = 3$" "$WORK/stdout" ||
     fail "after a restart: $(cat "$WORK/stdout")"
 pass "a hold taken back keeps its file; undone, and after a restart every capture is there"
 
-# ---- removed/ as a link -------------------------------------------------------------
+# Undo and redo outlive the restart: the hold, then the take back.
 open_capture_window
 wait_for 60 first_cell_red || fail "the strip does not show the take"
+STEP="Ctrl+Z after a restart"
+xdotool key ctrl+z
+take_is "take_00001.jpg 1" "take_00002.jpg 1"
+STEP="Ctrl+Shift+Z, Ctrl+Shift+Z after a restart"
+xdotool key ctrl+shift+z
+take_is "take_00001.jpg 1" "take_00002.jpg 1" "take_00002.jpg 1"
+xdotool key ctrl+shift+z
+take_is "take_00001.jpg 1" "take_00002.jpg 1"
+xdotool key ctrl+z
+take_is "take_00001.jpg 1" "take_00002.jpg 1" "take_00002.jpg 1"
+pass "undo and redo outlive a restart"
+
+# ---- removed/ as a link -------------------------------------------------------------
 mkdir -p "$WORK/elsewhere"
 rm -rf "$TAKE/removed"
 ln -s "$WORK/elsewhere" "$TAKE/removed"

@@ -11,6 +11,7 @@
 #include "take/take_changes.h"
 #include "take/take_journal.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +23,25 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+// On a memory file system when there is one: thousands of changes, each
+// synced, would otherwise take minutes on a real disk.
+inline std::string scratch(const std::string& name)
+{
+    const std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    std::string pattern = base + "/zivo_" + name + "_XXXXXX";
+    return mkdtemp(&pattern[0]) != nullptr ? pattern : "";
+}
+
+struct Scratch {
+    std::string dir;
+    explicit Scratch(const std::string& name) : dir(scratch(name)) {}
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
 
 struct PlainState {
     std::vector<TakeShot> shots;

@@ -27,25 +27,6 @@ using namespace testsupport;
 
 namespace {
 
-// On a memory file system when there is one: thousands of changes, each
-// synced, would otherwise take minutes on a real disk.
-std::string scratch(const std::string& name)
-{
-    const std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
-    std::string pattern = base + "/zivo_" + name + "_XXXXXX";
-    return mkdtemp(&pattern[0]) != nullptr ? pattern : "";
-}
-
-struct Scratch {
-    std::string dir;
-    explicit Scratch(const std::string& name) : dir(scratch(name)) {}
-    ~Scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
 long env_number(const char* name, long fallback)
 {
     const char* v = std::getenv(name);
