@@ -1,5 +1,6 @@
 #include "convert_app/convert_progress.h"
 
+#include "media/console_lock.h"
 #include "media/media_progress.h"
 
 #include <chrono>
@@ -54,6 +55,12 @@ void on_count(const MediaProgress& p)
     std::lock_guard<std::mutex> guard(line_lock);
     const Clock::time_point now = Clock::now();
     if (paused || (shown && now - last_shown < kInterval))
+        return;
+    // Never into the middle of another thread's block of lines (the
+    // writer's description of its output): this count is skipped, and the
+    // next one shows.
+    std::unique_lock<std::mutex> console(console_lock(), std::try_to_lock);
+    if (!console.owns_lock())
         return;
     last_shown = now;
     print(p, "\r");

@@ -157,11 +157,13 @@ struct Reading {
 // writer's announcement of its output waits, rather than cutting them.
 std::unique_lock<std::mutex> reading_texts(console_lock(), std::defer_lock);
 
+// The console is taken before the progress line's last words, so that
+// nothing comes between them and the reader's closing texts.
 void reading_ended()
 {
-    progress_line_pause();
     if (!reading_texts.owns_lock())
         reading_texts.lock();
+    progress_line_pause();
 }
 
 // Reads the whole input into the queue, picture by picture, then closes it.
