@@ -49,9 +49,13 @@ bool ZivoCaptureUI::change_take(const TakeEdit& edit, int point, int cell)
 // Undo and redo survive a restart: kept beside take.txt after each change.
 void ZivoCaptureUI::history_changed()
 {
-    if (const int err = take_history_save(take, history_))
+    if (const int err = take_history_save(take, history_)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_history_path(take.dir).c_str(),
                      std::strerror(err));
+        show_status((std::string("A tomada mudou, mas o histórico de desfazer não pôde ser "
+                                 "gravado (") + std::strerror(err) +
+                     "): depois de reiniciar ele não vale.").c_str());
+    }
 }
 
 TakeView ZivoCaptureUI::current_view() const
