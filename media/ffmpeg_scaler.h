@@ -5,14 +5,16 @@
 #define ZIVO_MEDIA_FFMPEG_SCALER_H
 
 #include "media/ffmpeg_guards.h"
+#include "media/yuv_colour.h"
 
 namespace ffmpeg {
 
 class FrameScaler {
 public:
-    // False when no conversion between these formats can be made.
+    // False when no conversion between these formats can be made. `yuv`
+    // is the matrix and range of the side that is YUV, if one is.
     bool setup(int sw, int sh, AVPixelFormat sfmt, int dw, int dh, AVPixelFormat dfmt,
-               int flags);
+               int flags, YuvColour yuv = YuvColour{});
     // Converts the whole of `src` into `dst`; both must hold their pixels.
     bool scale(const AVFrame* src, AVFrame* dst);
 
@@ -20,6 +22,7 @@ private:
     Scaler sws_;
     int sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0, flags_ = 0;
     AVPixelFormat sfmt_ = AV_PIX_FMT_NONE, dfmt_ = AV_PIX_FMT_NONE;
+    YuvColour yuv_;
 };
 
 // Describes a packed RGB24 block of ours as a frame without copying it or

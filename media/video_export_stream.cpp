@@ -130,6 +130,8 @@ AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, i
     st->time_base = c->time_base;
     c->gop_size = 122;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
+    // The matrix the pictures are converted with, said in the file.
+    yuv_colour_tag(c, yuv_colour_for_size(width, height));
     if (codec_id == AV_CODEC_ID_MPEG2VIDEO)
         c->max_b_frames = 2;
     else if (codec_id == AV_CODEC_ID_MPEG1VIDEO)
@@ -185,7 +187,7 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
         return false;
     // The whole source picture is scaled to the encoder's size.
     if (!video.scaler.setup(sw, sh, AV_PIX_FMT_RGB24, c->width, c->height, c->pix_fmt,
-                            SWS_BICUBIC)) {
+                            SWS_BICUBIC, YuvColour{c->colorspace, c->color_range})) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }

@@ -123,7 +123,7 @@ bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
 {
     if (!scaler_.setup(picture->width, picture->height,
                        static_cast<AVPixelFormat>(picture->format), width_, height_,
-                       AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR)) {
+                       AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, yuv_colour_of_picture(picture))) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }

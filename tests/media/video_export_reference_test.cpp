@@ -6,6 +6,10 @@
 // The .mp4 and .mov digests were taken again once every video packet
 // carried its duration of one real frame: without it those muxers ended
 // the stream where the last picture starts, and players dropped it.
+// The .mp4 and .mov digests were taken again when the files began to say
+// their matrix, range, primaries and transfer (in the H.264 stream's
+// header, and in .mov also in a 'colr' box); their pictures, and the .avi
+// and .mpg files, are the same.
 #include "tests/media/video_test_support.h"
 
 extern "C" {
@@ -77,8 +81,8 @@ TEST(VideoExportReference, SameBytesAsBefore)
     } files[] = {
         {"take.avi", "129a35093874d4f9648b9a5d89acfa7f"},
         {"take.mpg", "ea28b9938071c92b8e227d675d327ea8"},
-        {"take.mp4", "1e555bb292802ddc64769c70c48ff4dd"},
-        {"take.mov", "2080af575dcb44f26a9bb24764ccfb11"},
+        {"take.mp4", "f6cc91d7e9c5f4a1d287dd38eaa089cd"},
+        {"take.mov", "a1e7cbb24146df7da7119b6503474d42"},
     };
     TempDir dir;
     List list = make_list(720, 480, {3, 1, 5});
