@@ -22,6 +22,25 @@ bool is_one_of(const std::string& ext, std::initializer_list<const char*> names)
     return false;
 }
 
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+// Videos under the other names FFmpeg's containers go by, in any case:
+// read as the .mpg and .mp4 files are, each saying so in its own words.
+bool is_other_video(const std::string& ext)
+{
+    if (is_one_of(ext, {".avi", ".AVI", ".mpg", ".MPG", ".mp4"}))
+        return false;
+    return is_one_of(lower(ext), {".avi", ".mpg", ".mp4", ".mov", ".m4v", ".mkv", ".webm",
+                                  ".ts", ".mts", ".m2ts", ".ogv", ".3gp", ".flv", ".wmv",
+                                  ".mxf", ".dv", ".vob", ".mpeg"});
+}
+
 void say(const char* text)
 {
     std::fputs(text, stdout);
@@ -45,13 +64,15 @@ bool read_animation_file(ImgList* list, const std::string& name, int load_mode,
 
 bool is_animation_file_name(const std::string& name)
 {
-    return is_one_of(file_extension(name),
-                     {".avi", ".AVI", ".ras", ".RAS", ".jpg", ".JPG", ".mpg", ".MPG", ".mp4"});
+    const std::string ext = file_extension(name);
+    return is_one_of(ext, {".avi", ".AVI", ".ras", ".RAS", ".jpg", ".JPG", ".mpg", ".MPG", ".mp4"}) ||
+           is_other_video(ext);
 }
 
 int animation_file_rate(const std::string& name)
 {
-    if (is_one_of(file_extension(name), {".avi", ".AVI", ".mpg", ".MPG", ".mp4"}))
+    const std::string ext = file_extension(name);
+    if (is_one_of(ext, {".avi", ".AVI", ".mpg", ".MPG", ".mp4"}) || is_other_video(ext))
         return video_file_rate(name.c_str());
     return kTakeDefaultRate;
 }
@@ -69,6 +90,9 @@ bool read_animation_file(CaptureSink& sink, const std::string& name, int load_mo
         insert_frame_from_imagefile(sink, name.c_str());
     } else if (is_one_of(ext, {".mpg", ".MPG", ".mp4"})) {
         say("Loading MPG...");
+        VideoEncoder().avffmpeg_read(sink, name.c_str());
+    } else if (is_other_video(ext)) {
+        say("Loading video...");
         VideoEncoder().avffmpeg_read(sink, name.c_str());
     } else {
         say("Formato de arquivo inválido\n\n");
@@ -169,7 +193,8 @@ TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList
 
 bool is_export_extension(const std::string& ext)
 {
-    return is_one_of(ext, {".avi", ".AVI", ".jpg", ".JPG", ".mpg", ".MPG"});
+    return is_one_of(ext, {".avi", ".AVI", ".jpg", ".JPG", ".mpg", ".MPG"}) ||
+           is_one_of(lower(ext), {".mp4", ".mov", ".mkv"});
 }
 
 bool write_animation_file(ImgList* list, const std::string& name)

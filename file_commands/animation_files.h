@@ -63,12 +63,12 @@ TakeImport import_take(ImgList* list, const std::string& dir, const TakeList& ta
 TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList& take,
                        AfterReading after_reading = nullptr);
 
-// True for the extensions the export command accepts (.avi .jpg .mpg, in
-// lower or upper case).
+// True for the extensions the export command accepts (.avi .jpg .mpg in
+// lower or upper case, and .mp4 .mov .mkv in any case).
 bool is_export_extension(const std::string& ext);
 
-// Writes `list` as a numbered JPEG list, an AVI or (any other name) an MPEG
-// file. False when the video writer could not write.
+// Writes `list` as a numbered JPEG list, an AVI or (any other name) the
+// container its extension names, MPEG for names FFmpeg does not know. False when the video writer could not write.
 bool write_animation_file(ImgList* list, const std::string& name);
 
 // The same writers capture by capture, for a program that never holds the

@@ -10,7 +10,7 @@
 namespace {
 
 const char kExportTitle[] = "Exportar animação ...";
-const char kExportPattern[] = "*.{avi,jpg,mpg}";
+const char kExportPattern[] = "*.{avi,jpg,mpg,mp4,mov,mkv}";
 
 // The chooser returns its own buffer, overwritten by the next call: copy it.
 bool choose_export_name(const std::string& start, std::string& chosen)
@@ -37,7 +37,9 @@ bool ask_export_name(const std::string& start, std::string& name)
             continue;
         }
         if (!is_export_extension(ext)) {
-            fl_alert("Formato de arquivo inválido\n");
+            fl_alert("Formato de arquivo inválido\n"
+                     "Use .avi, .mpg, .mp4, .mov ou .mkv,\n"
+                     "ou .jpg (uma imagem JPEG por captura).");
             if (!choose_export_name(name, name))
                 return false;
             continue;

@@ -18,7 +18,9 @@ namespace {
 
 const char kLoadTitle[] = "Carregar arquivo...";
 // The animation files, and a take's take.txt.
-const char kLoadPattern[] = "{*.avi,*.mpg,*.ras,*.jpg,take.txt}";
+const char kLoadPattern[] =
+    "{*.avi,*.mpg,*.mp4,*.mov,*.m4v,*.mkv,*.webm,*.ts,*.mts,*.m2ts,*.ogv,*.3gp,*.flv,*.wmv,"
+    "*.mxf,*.dv,*.vob,*.mpeg,*.ras,*.jpg,take.txt}";
 
 }  // namespace
 

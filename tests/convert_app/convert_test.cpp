@@ -263,6 +263,48 @@ TEST_F(ConvertTool, ContainersThatAskForAGlobalHeaderWork)
     EXPECT_EQ(d.keys.size(), 9u);
 }
 
+// Every video FFmpeg reads comes in, whatever its container and codec,
+// among them the .mov and .mkv files zivo-convert itself writes; names the
+// player always read say what they always said.
+TEST_F(ConvertTool, VideosOfEveryCommonContainerAndCodecAreRead)
+{
+    const struct {
+        const char* name;
+        const char* codec;  // the command-line tool's options, or "" for ours
+    } videos[] = {
+        {"phone.mov", "-c:v libx264 -pix_fmt yuv420p"},
+        {"editor.mov", "-c:v prores_ks -profile:v 3"},
+        {"tenbit.mkv", "-c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=none"},
+        {"web.webm", "-c:v libvpx-vp9 -deadline realtime"},
+        {"av1.webm", "-c:v libaom-av1 -cpu-used 8 -crf 40"},
+        {"camera.MP4", "-c:v libx264"},
+        {"ours.mov", ""},
+        {"ours.mkv", ""},
+    };
+    for (const auto& v : videos) {
+        SCOPED_TRACE(v.name);
+        const std::string in = dir_.file(v.name);
+        if (*v.codec == 0) {
+            ASSERT_EQ(convert(dir_, q(avi()) + " " + q(in)).status, 0);
+        } else {
+            ASSERT_EQ(run("ffmpeg -v error -y -f lavfi -i testsrc=s=160x120:r=30:d=0.3 " +
+                          std::string(v.codec) + " " + q(in)),
+                      0);
+        }
+        const Result r = convert(dir_, "--mode 1 " + q(in) + " " + q(dir_.file("out.avi")));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const int frames = 9;  // 0.3 s at 30 a second, as ours: 3 + 1 + 5
+        EXPECT_EQ(r.out, "Loading video...  OK.\nTotal Captures = " + std::to_string(frames) +
+                             "\tTotal Frames = " + std::to_string(frames) + "\n");
+    }
+    const Result mp4 = convert(dir_, "--mode 1 " + q(dir_.file("ours.mkv")) + " " + q(dir_.file("take.mp4")));
+    ASSERT_EQ(mp4.status, 0);
+    const Result same = convert(dir_, q(dir_.file("take.mp4")) + " " + q(dir_.file("out.avi")));
+    EXPECT_EQ(same.out.rfind("Loading MPG...  OK.\n", 0), 0u) << same.out;
+    const Result unknown = convert(dir_, q(avi()) + " " + q(dir_.file("x.mp3")));
+    EXPECT_NE(unknown.status, 0);
+}
+
 TEST_F(ConvertTool, OutputsItCannotWriteAreRefusedBeforeReading)
 {
     // PNG pictures (no YUV 4:2:0 encoder opens), a sound container, and

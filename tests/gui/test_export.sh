@@ -1,6 +1,7 @@
 #!/bin/bash
-# Exporting through Ctrl+E and the file chooser writes the video (names
-# without a known extension are refused with an alert); exporting
+# Exporting through Ctrl+E and the file chooser writes the video, here an
+# .mp4 (names without a known extension are refused with an alert that
+# says which are accepted); exporting
 # again to the same name asks before overwriting: Cancelar keeps the file,
 # Sim writes it again.
 . "$(dirname "$0")/lib.sh" "$1"
@@ -17,7 +18,7 @@ loaded() {
 }
 wait_for 60 loaded || fail "the picture did not load"
 
-OUT="$WORK/take.avi"
+OUT="$WORK/take.mp4"
 export_to() {
     # A click on Pause takes the focus out of the name field first.
     xdotool mousemove $((MAIN_X + 327 + 20)) $((MAIN_Y + 550 + 18)) click 1
@@ -30,6 +31,7 @@ export_to() {
 export_to "$WORK/take"
 for next in "$WORK/take.xyz" "$OUT"; do
     wait_for 60 has_dialog || fail "no alert before choosing $next"
+    [ "$next" = "$OUT" ] && screenshot && cp "$SHOT" "$WORK/refused.png"
     answer_dialog Return
     choose_file Exportar "$next"
 done
