@@ -33,10 +33,6 @@ constexpr double kMemoryRedrawSeconds = 0.04;
 const char kNoCamera[] = "Câmera aparentemente desligada. Aplicação em modo Memória.";
 const char kRetrying[] = "Câmera aparentemente desligada. Aplicação em modo Memória. "
                          "Nova tentativa a cada 3 s (L tenta agora).";
-// The largest animation kept in memory: a larger camera's pictures are
-// scaled down to fit it, while the take's files keep them whole.
-constexpr int kAnimationMaxWidth = 1920;
-constexpr int kAnimationMaxHeight = 1080;
 // While the camera is lost it is opened again this often.
 constexpr double kReconnectSeconds = 3.0;
 

@@ -12,15 +12,17 @@ void efree(void* ptr);
 // Fatal report: "ZIVO: fatal error: %s\n(exiting)\n" on stderr, exit status 1.
 [[noreturn]] void error(const char* message);
 
-// Bytes the system can still give without swapping or the out-of-memory
-// killer (MemAvailable of /proc/meminfo), or -1 when it cannot be told.
+// Bytes the process can still be given without swapping, the out-of-memory
+// killer or a refused allocation: the least of the machine's MemAvailable,
+// the room under the process's address-space limit and under its control
+// groups' memory limits; -1 when none can be told.
 long long memory_available();
 // True when `bytes` more would still leave a safety margin (256 MiB) of
 // available memory, or when the available memory cannot be told. Readers of
 // untrusted files ask before keeping each picture, so that a file cannot
 // make the process run out of memory and lose everything.
 bool memory_allows(long long bytes);
-// Replaces how available memory is measured (null: /proc/meminfo again).
+// Replaces how available memory is measured (null: the limits above again).
 void memory_set_probe(long long (*probe)());
 
 #endif

@@ -16,6 +16,12 @@ inline bool operator==(PictureSize a, PictureSize b)
     return a.width == b.width && a.height == b.height;
 }
 
+// The largest animation the programs keep in memory for the screen: a
+// take's larger pictures are scaled down to fit (aspect kept), while its
+// exports read the files at their own size.
+constexpr int kAnimationMaxWidth = 1920;
+constexpr int kAnimationMaxHeight = 1080;
+
 // Never larger than the box, never below one pixel; a side rounded to the
 // nearest pixel, so that a picture of the box's own aspect fills it.
 inline PictureSize fit_within(int width, int height, int box_width, int box_height)

@@ -4,6 +4,7 @@
 
 #include "file_commands/animation_files.h"
 #include "file_commands/export_command.h"
+#include "frames/picture_fit.h"
 #include "media/video_encoder.h"
 
 #include <FL/Fl.H>
@@ -63,6 +64,11 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
     if (size_given || !opened) {
         width = anim_width;
         height = anim_height;
+    } else {
+        // A stills camera's 6000x4000 pictures would take 72 MB each.
+        const PictureSize fit = fit_within(width, height, kAnimationMaxWidth, kAnimationMaxHeight);
+        width = fit.width;
+        height = fit.height;
     }
     imgv->resize_animation(width, height);
     // The take plays and is exported at the rate it was shot at.

@@ -103,3 +103,19 @@ export_to "$WORK/one.avi"
 wait_for 120 video_is "$WORK/one.avi" "720,480,30/1,1" ||
     fail "a picture loaded after the take was not exported at 30 frames a second"
 pass "a picture loaded after the take is exported at 30 again"
+
+# A stills camera's take is kept within 1920x1080 in memory: 40 captures of
+# 6000x4000 (72 MB each at full size) load under a 2 GB address-space limit.
+kill_program
+BIG="$WORK/stills"
+mkdir -p "$BIG"
+convert -size 6000x4000 xc:'rgb(40,40,200)' -quality 80 "$BIG/take_00001.jpg"
+for i in $(seq 1 40); do echo "take_00001.jpg 1"; done >"$BIG/take.txt"
+start_program bash -c 'ulimit -v 2000000 && exec "$0" "$@"' "$PLAYER" "$BIG"
+big_loaded() {
+    grep -q "^Total Captures = 40	Total Frames = 40$" "$WORK/stdout"
+}
+wait_for 180 big_loaded || fail "the stills take did not load: $(tail -n 3 "$WORK/stderr")"
+sleep 1
+player_gone && fail "the player ended: $(tail -n 3 "$WORK/stderr")"
+pass "a take of 6000x4000 pictures loads within 1920x1080 under a memory limit"
