@@ -24,6 +24,10 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Below this a block gains little from huge pages; malloc serves it.
 constexpr std::size_t kSmallest = kHugePage / 4;
 constexpr std::size_t kAlign = 64;
+// Never handed out: the video libraries' vector code reads up to this far
+// past a picture's last pixel (FFmpeg asks its own buffers for as much), and
+// a picture that ended a mapping would take them into unmapped memory.
+constexpr std::size_t kReadPadding = 64;
 
 struct Chunk {
     unsigned char* base;
@@ -104,8 +108,9 @@ Chunk* new_chunk(std::size_t slot, std::size_t bytes)
 
 }  // namespace
 
-unsigned char* raster_alloc(std::size_t bytes)
+unsigned char* raster_alloc(std::size_t asked)
 {
+    const std::size_t bytes = asked + kReadPadding;
     if (!kPoolEnabled || bytes < kSmallest) {
         if (bytes > static_cast<std::size_t>(INT32_MAX))
             error("(emalloc) can't alloc space");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -319,6 +320,27 @@ TEST_F(ConvertTool, OutputsItCannotWriteAreRefusedBeforeReading)
         EXPECT_NE(r.err.find("zivo-convert: cannot write video to '" + out + "'\n"),
                   std::string::npos)
             << r.err;
+    }
+}
+
+// The largest sizes each output takes are written whole, and those it
+// cannot take are refused before the input is read: never a crash half-way
+// (pictures that ended a memory mapping once took the scaler's vector code
+// past their end).
+TEST_F(ConvertTool, LargeSizesAreWrittenOrRefusedBeforeReading)
+{
+    for (const char* c : {"4096x8192 tall.mp4", "16384x2 wide.mkv", "8192x8192 big.avi"}) {
+        SCOPED_TRACE(c);
+        const std::string size(c, std::strchr(c, ' '));
+        const std::string out = dir_.file(std::strchr(c, ' ') + 1);
+        const Result r = convert(dir_, "--size " + size + " " + q(avi()) + " " + q(out));
+        if (r.status == 0) {
+            EXPECT_GT(fs::file_size(out), 0u);
+        } else {
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(out));
+        }
     }
 }
 
