@@ -7,11 +7,16 @@
 #include "media/video_encoder.h"
 #include "take/take_list.h"
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,8 @@ private:
     ffmpeg::Frame rgb_;  // describes the target block of each conversion
     ffmpeg::FrameScaler scaler_;
     int stream_ = -1;
+    int turn_ = 0;  // degrees clockwise that show the picture upright
+    std::vector<unsigned char> unturned_;  // the picture before it is turned
     std::unique_ptr<zivo::Frame> pending_;  // first picture of the current run
     int run_ = 0;
     std::unique_ptr<zivo::Frame> scratch_;  // comparison picture, mode 2
@@ -92,6 +99,15 @@ bool Importer::open(const char* path)
     if (stream_ < 0)
         return false;
 
+    // A phone stores an upright video lying down, with a display matrix
+    // that players turn it by: so do we.
+    if (const uint8_t* matrix =
+            av_stream_get_side_data(fmt->streams[stream_], AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double degrees = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+        if (!std::isnan(degrees))
+            turn_ = ((int(std::lround(degrees / 90)) % 4) + 4) % 4 * 90;
+    }
+
     const AVCodecParameters* par = fmt->streams[stream_]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     if (codec == nullptr) {
@@ -118,19 +134,49 @@ bool Importer::open(const char* path)
     return picture_ && rgb_;
 }
 
-// Packed RGB at the target's size, straight into `rgb` (rows of width*3 bytes).
+// Turns a packed RGB picture of `w` x `h` by `degrees` clockwise into `out`
+// (of `h` x `w` for a quarter turn).
+void turn_rgb(const unsigned char* in, int w, int h, int degrees, unsigned char* out)
+{
+    const int out_w = degrees == 180 ? w : h;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int ox = x, oy = y;
+            if (degrees == 90)
+                ox = h - 1 - y, oy = x;
+            else if (degrees == 180)
+                ox = w - 1 - x, oy = h - 1 - y;
+            else
+                ox = y, oy = w - 1 - x;
+            const unsigned char* p = in + 3 * (size_t(y) * w + x);
+            unsigned char* q = out + 3 * (size_t(oy) * out_w + ox);
+            q[0] = p[0], q[1] = p[1], q[2] = p[2];
+        }
+}
+
+// Packed RGB at the target's size, straight into `rgb` (rows of width*3
+// bytes); a picture shown turned is scaled to the turned size, then turned.
 bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
 {
+    const bool quarter = turn_ == 90 || turn_ == 270;
+    const int w = quarter ? height_ : width_, h = quarter ? width_ : height_;
     if (!scaler_.setup(picture->width, picture->height,
-                       static_cast<AVPixelFormat>(picture->format), width_, height_,
-                       AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, yuv_colour_of_picture(picture))) {
+                       static_cast<AVPixelFormat>(picture->format), w, h, AV_PIX_FMT_RGB24,
+                       SWS_FAST_BILINEAR, yuv_colour_of_picture(picture))) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }
-    if (!ffmpeg::wrap_rgb(rgb_.get(), rgb, width_, height_))
+    unsigned char* target = rgb;
+    if (turn_ != 0) {
+        unturned_.resize(size_t(w) * h * 3 + 64);  // the scaler's vectors read past the end
+        target = unturned_.data();
+    }
+    if (!ffmpeg::wrap_rgb(rgb_.get(), target, w, h))
         return false;
     const bool ok = scaler_.scale(picture, rgb_.get());
     av_frame_unref(rgb_.get());
+    if (ok && turn_ != 0)
+        turn_rgb(target, w, h, turn_, rgb);
     return ok;
 }
 
