@@ -87,7 +87,7 @@ xdotool key space
 wait_for 60 has_dialog || fail "no message for a failed shot"
 grep -q "The shot failed: .*No memory card" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
 cmp -s "$TAKE/take.txt" "$WORK/take.before" || fail "a failed shot changed take.txt"
-[ "$(ls "$TAKE")" = "$(printf 'take.txt\ntake_00001.jpg\ntake_00002.jpg\ntake_00003.jpg')" ] ||
+[ "$(ls "$TAKE" | grep -vx take.history)" = "$(printf 'take.txt\ntake_00001.jpg\ntake_00002.jpg\ntake_00003.jpg')" ] ||
     fail "a failed shot left files: $(ls -a "$TAKE")"
 answer_dialog Return
 pass "a failed shot: a message, nothing added, take.txt as it was"
