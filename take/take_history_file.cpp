@@ -164,7 +164,9 @@ int take_history_save(const Take& take, const TakeHistory& history)
     for (const TakeStep& step : history.redo_steps())
         write_step(text, "redo", step);
     text += "end\n";
-    return take_io_replace(take_history_path(take.dir), text);
+    // Not synced: losing the undo steps in a power cut costs no capture, and
+    // a history that did not reach the disk is refused when read.
+    return take_io_replace(take_history_path(take.dir), text, false);
 }
 
 bool take_history_load(const Take& take, TakeHistory& history, std::string& why)

@@ -59,7 +59,7 @@ int take_io_move(const std::string& from, const std::string& to)
     return 0;
 }
 
-int take_io_replace(const std::string& path, const std::string& text)
+int take_io_replace(const std::string& path, const std::string& text, bool synced)
 {
     const size_t slash = path.rfind('/');
     std::string temp = folder_of(path) + "/." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
@@ -78,7 +78,7 @@ int take_io_replace(const std::string& path, const std::string& text)
             done += size_t(n);
     }
     take_io_step();
-    if (err == 0 && fsync(fd) != 0)
+    if (err == 0 && synced && fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
@@ -91,7 +91,8 @@ int take_io_replace(const std::string& path, const std::string& text)
         ::unlink(temp.c_str());
         return err;
     }
-    take_io_sync_dir(folder_of(path));
+    if (synced)
+        take_io_sync_dir(folder_of(path));
     return 0;
 }
 

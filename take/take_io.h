@@ -20,8 +20,10 @@ void take_io_kill_at(long step);
 int take_io_move(const std::string& from, const std::string& to);
 // Writes `text` as `path`, replacing it only once the new contents are on
 // disk (a temporary file beside it, synced, then renamed, then the folder
-// synced): 0, or the errno with the old file as it was.
-int take_io_replace(const std::string& path, const std::string& text);
+// synced): 0, or the errno with the old file as it was. Unsynced (for a
+// file whose loss costs nothing the animator shot), a power cut may leave
+// the old file, the new one or a cut one, which its reader must refuse.
+int take_io_replace(const std::string& path, const std::string& text, bool synced = true);
 // Syncs a folder's entries to disk.
 void take_io_sync_dir(const std::string& dir);
 // Makes a folder: 0, or the errno (EEXIST when something is there).
