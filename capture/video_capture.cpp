@@ -5,6 +5,7 @@
 #include "capture/video_internals.h"
 #include "frames/memory.h"
 #include "hooks/host_hooks.h"
+#include "media/ffmpeg_scaler.h"
 
 #include <pthread.h>
 
@@ -151,7 +152,9 @@ long long allocateBuffers()
     bytesPerDestPixel_ = destDepth_ / 8;
     const long long dest = picture_bytes(width_, height_, bytesPerDestPixel_);
     const long long source = picture_bytes(width_, height_, bytesPerSourcePixel_);
-    cameraWriteBuffer.reset(new (std::nothrow) unsigned char[size_t(dest > 0 ? dest : 0)]);
+    // The live view scales from this block.
+    cameraWriteBuffer.reset(
+        new (std::nothrow) unsigned char[size_t(dest > 0 ? dest : 0) + ffmpeg::kSourcePadding]);
     if (!cameraWriteBuffer)
         error("can't alloc space for the camera pictures");
     cameraBuffer_ = nullptr;

@@ -9,6 +9,10 @@
 
 namespace ffmpeg {
 
+// Bytes a picture handed to the scaler must have past its last pixel: its
+// vector code reads that far ahead, as FFmpeg's own buffers allow.
+constexpr size_t kSourcePadding = 64;
+
 class FrameScaler {
 public:
     // False when no conversion between these formats can be made. `yuv`

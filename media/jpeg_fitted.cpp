@@ -34,7 +34,7 @@ bool read_JPEG_stream_fitted(std::FILE* file, const char* path, unsigned char* r
     const int dw = reduced(iw, d), dh = reduced(ih, d);
     if (dw == width && dh == height)
         return read_JPEG_stream(file, path, rgb, width, height);  // exactly the block
-    std::vector<unsigned char> decoded(size_t(dw) * dh * 3);
+    std::vector<unsigned char> decoded(size_t(dw) * dh * 3 + ffmpeg::kSourcePadding);
     if (!read_JPEG_stream(file, path, decoded.data(), dw, dh))
         return false;
     ffmpeg::FrameScaler scaler;

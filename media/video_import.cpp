@@ -168,7 +168,7 @@ bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
     }
     unsigned char* target = rgb;
     if (turn_ != 0) {
-        unturned_.resize(size_t(w) * h * 3 + 64);  // the scaler's vectors read past the end
+        unturned_.resize(size_t(w) * h * 3 + ffmpeg::kSourcePadding);
         target = unturned_.data();
     }
     if (!ffmpeg::wrap_rgb(rgb_.get(), target, w, h))
