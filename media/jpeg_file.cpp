@@ -5,6 +5,7 @@
 #include "frames/memory.h"
 #include "files/file_replacement.h"
 #include "media/jpeg_error.h"
+#include "media/jpeg_orientation.h"
 #include "hooks/host_hooks.h"
 
 #include <algorithm>
@@ -25,9 +26,28 @@ struct JpegReader {
     const char* path;
     unsigned char* result;  // W*H*3, the caller's
     unsigned char* line;    // one decoded scanline when it cannot go straight into `result`
+    unsigned char* stored;  // the picture as stored, before it is turned upright
     int width;
     int height;
 };
+
+// Asked for before the header is read: the APP1 marker, where EXIF keeps
+// how the camera was held.
+void keep_exif(jpeg_decompress_struct* cinfo)
+{
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+}
+
+int orientation_of(const jpeg_decompress_struct* cinfo)
+{
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m != nullptr; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) {
+            const int o = exif_orientation(m->data, m->data_length);
+            if (o != 1)
+                return o;
+        }
+    return 1;
+}
 
 struct JpegWriter {
     jpeg_compress_struct cinfo;
@@ -131,15 +151,24 @@ bool decode(JpegReader* r)
     // library gives up (it has no backing store) instead of growing further.
     cinfo->mem->max_memory_to_use = static_cast<long>(2 * kMaxCoefficientBytes);
     jpeg_stdio_src(cinfo, r->file);
+    keep_exif(cinfo);
     jpeg_read_header(cinfo, TRUE);
     if (!size_is_usable(cinfo)) {
         std::fprintf(stderr, "read_JPEG_file: %s: picture of %ux%u pixels is too large\n",
                      r->path, cinfo->image_width, cinfo->image_height);
         return false;
     }
+    // A photograph taken turned is decoded as stored, into the block turned
+    // back, then turned upright into the caller's.
+    const int orientation = orientation_of(cinfo);
+    const bool swap = orientation_swaps_sides(orientation);
+    const int W = swap ? r->height : r->width, H = swap ? r->width : r->height;
+    unsigned char* result = r->result;
+    if (orientation != 1)
+        result = r->stored = static_cast<unsigned char*>(emalloc(W * H * 3));
 
     const int d = scale_denominator(static_cast<int>(cinfo->image_width),
-                                    static_cast<int>(cinfo->image_height), r->width, r->height);
+                                    static_cast<int>(cinfo->image_height), W, H);
     cinfo->scale_num = 1;
     cinfo->scale_denom = static_cast<unsigned int>(d);
 
@@ -153,7 +182,6 @@ bool decode(JpegReader* r)
     const int ow = static_cast<int>(cinfo->output_width);
     const int oh = static_cast<int>(cinfo->output_height);
     const int c = cinfo->output_components;
-    const int W = r->width, H = r->height;
 
     r->line = static_cast<unsigned char*>(emalloc(ow * c));
 
@@ -165,7 +193,7 @@ bool decode(JpegReader* r)
     const int src_top = oh > H ? (oh - H) / 2 : 0;
     const int cols = std::min(ow, W);
     const int src_end = src_top + std::min(oh, H);
-    clear_border(r->result, W, H, Box{dst_left, dst_top, cols, src_end - src_top});
+    clear_border(result, W, H, Box{dst_left, dst_top, cols, src_end - src_top});
     // RGB lines that fit the width are decoded in place, several at a time.
     const bool direct = c == 3 && ow <= W;
 
@@ -176,7 +204,7 @@ bool decode(JpegReader* r)
             JSAMPROW rows[8];
             const int n = std::min(8, src_end - y);
             for (int i = 0; i < n; ++i)
-                rows[i] = r->result +
+                rows[i] = result +
                           (static_cast<std::size_t>(y - src_top + dst_top + i) * W + dst_left) * 3;
             jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(n));
             continue;
@@ -186,7 +214,7 @@ bool decode(JpegReader* r)
         if (!inside)
             continue;
         unsigned char* dst =
-            r->result + (static_cast<std::size_t>(y - src_top + dst_top) * W + dst_left) * 3;
+            result + (static_cast<std::size_t>(y - src_top + dst_top) * W + dst_left) * 3;
         const unsigned char* src = r->line + static_cast<std::size_t>(src_left) * c;
         if (c == 4)
             cmyk_to_rgb(src, dst, cols, inverted);
@@ -194,6 +222,8 @@ bool decode(JpegReader* r)
             std::memcpy(dst, src, static_cast<std::size_t>(cols) * 3);
     }
     jpeg_finish_decompress(cinfo);
+    if (orientation != 1)
+        orient_rgb(result, W, H, orientation, r->result);
     return true;
 }
 
@@ -204,14 +234,17 @@ bool decode_size(JpegReader* r)
         return false;
     jpeg_create_decompress(&r->cinfo);
     jpeg_stdio_src(&r->cinfo, r->file);
+    keep_exif(&r->cinfo);
     jpeg_read_header(&r->cinfo, TRUE);
     if (!size_is_usable(&r->cinfo)) {
         std::fprintf(stderr, "read_JPEG_file: %s: picture of %ux%u pixels is too large\n",
                      r->path, r->cinfo.image_width, r->cinfo.image_height);
         return false;
     }
-    r->width = static_cast<int>(r->cinfo.image_width);
-    r->height = static_cast<int>(r->cinfo.image_height);
+    // The size it is shown at: turned upright.
+    const bool swap = orientation_swaps_sides(orientation_of(&r->cinfo));
+    r->width = static_cast<int>(swap ? r->cinfo.image_height : r->cinfo.image_width);
+    r->height = static_cast<int>(swap ? r->cinfo.image_width : r->cinfo.image_height);
     return true;
 }
 
@@ -257,6 +290,7 @@ bool read_JPEG_stream(std::FILE* file, const char* path, unsigned char* rgb, int
 
     jpeg_destroy_decompress(&r.cinfo);
     std::free(r.line);
+    std::free(r.stored);
     return ok;
 }
 

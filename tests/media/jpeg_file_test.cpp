@@ -125,6 +125,54 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{6000, 100, {0, 234, 640, 11}},    // far wider
                       PlacementCase{100, 6000, {316, 0, 8, 480}}));   // far taller
 
+// A photograph's EXIF orientation (how the camera was held) is undone as
+// every picture viewer undoes it: compared with ImageMagick's -auto-orient,
+// for each of the eight orientations, read whole and read fitted.
+TEST(JpegRead, ExifOrientationIsShownUpright)
+{
+    if (std::system("convert -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no ImageMagick";
+    TempDir dir;
+    const std::string plain = dir.file("plain.jpg");
+    const int w = 160, h = 80;
+    write_rgb(plain, w, h, quadrants(w, h));
+    const std::string bytes = read_bytes(plain);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        // A little-endian TIFF block with one entry: Orientation, a SHORT.
+        const unsigned char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0,
+                                      0, 0, (unsigned char)o, 0, 0, 0, 0, 0, 0, 0};
+        std::string app1 = std::string("Exif\0\0", 6) + std::string((const char*)tiff, sizeof tiff);
+        const size_t length = app1.size() + 2;
+        app1 = std::string("\xff\xe1") + char(length >> 8) + char(length & 0xff) + app1;
+        const std::string path = dir.file("o" + std::to_string(o) + ".jpg");
+        write_bytes(path, bytes.substr(0, 2) + app1 + bytes.substr(2));
+
+        const bool swap = o >= 5;
+        const int uw = swap ? h : w, uh = swap ? w : h;
+        int rw = 0, rh = 0;
+        ASSERT_TRUE(read_JPEG_size(path.c_str(), rw, rh));
+        EXPECT_EQ(rw, uw);
+        EXPECT_EQ(rh, uh);
+        const std::string peer = dir.file("peer.rgb");
+        ASSERT_EQ(std::system(("convert '" + path + "' -auto-orient -depth 8 'rgb:" + peer + "'").c_str()), 0);
+        const std::string upright = read_bytes(peer);
+        ASSERT_EQ(upright.size(), size_t(uw) * uh * 3);
+        std::vector<unsigned char> rgb(upright.size());
+        ASSERT_TRUE(read_JPEG_into(path.c_str(), rgb.data(), uw, uh));
+        // A quarter of the picture, the fitted read at half the size.
+        std::vector<unsigned char> half(size_t(uw / 2) * (uh / 2) * 3);
+        ASSERT_TRUE(read_JPEG_fitted(path.c_str(), half.data(), uw / 2, uh / 2));
+        // The middle of each quadrant, away from the edges' blur.
+        for (int y = uh / 4; y < uh; y += uh / 2)
+            for (int x = uw / 4; x < uw; x += uw / 2) {
+                const Rgb want = at(reinterpret_cast<const unsigned char*>(upright.data()), uw, x, y);
+                EXPECT_TRUE(near(at(rgb.data(), uw, x, y), want)) << x << "," << y;
+                EXPECT_TRUE(near(at(half.data(), uw / 2, x / 2, y / 2), want)) << x << "," << y;
+            }
+    }
+}
+
 TEST(JpegRead, FittedReadOfAnUnreadableFileFails)
 {
     TempDir dir;
