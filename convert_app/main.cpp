@@ -11,6 +11,7 @@
 #include "file_commands/animation_files.h"
 #include "file_commands/animation_size.h"
 #include "convert_app/convert_progress.h"
+#include "media/export_preset.h"
 
 #include <FL/filename.H>
 
@@ -34,7 +35,7 @@ const int kWrongUsage = 2;
 
 
 const char kUsage[] =
-    "usage: zivo-convert [--mode 0|1|2] [--size WxH] INPUT OUTPUT\n"
+    "usage: zivo-convert [--mode 0|1|2] [--size WxH] [--preset NAME] INPUT OUTPUT\n"
     "       zivo-convert -h | --help | --version\n";
 
 const char kHelp[] =
@@ -59,7 +60,12 @@ const char kHelp[] =
     "               each key frame to the next (the default, as in the player),\n"
     "               1 every picture, 2 pictures that differ from the capture\n"
     "  --size WxH   the animation's size: by default a take's own (that of its\n"
-    "               first capture), else 720x480; every picture is fitted to it\n"
+    "               first capture), else 720x480; every picture is fitted to it\n"    "  --preset NAME  what OUTPUT is for, its name ending as the preset's:\n"
+    "               share   H.264 in .mp4 that plays while it loads\n"
+    "               edit    ProRes 422 HQ in .mov, for video editors\n"
+    "               master  lossless FFV1 RGB in .mkv\n"
+    "               png, tiff  numbered pictures NAME_00001.png ..., one per\n"
+    "               real frame, for compositing\n"
     "  -h, --help   this text\n"
     "  --version    the version\n"
     "\n"
@@ -74,6 +80,7 @@ struct Options {
     bool size_given = false;
     std::string input;
     std::string output;
+    const ExportPreset* preset = nullptr;
 };
 
 int wrong_usage(const char* complaint, const char* value)
@@ -101,11 +108,12 @@ bool parse_mode(const char* text, Options& o)
 // -1 when the options were good; otherwise the exit status.
 int parse(int argc, char** argv, Options& o)
 {
-    enum { kMode = 256, kSize, kVersion };
+    enum { kMode = 256, kSize, kVersion, kPreset };
     static const option longs[] = {
         {"help", no_argument, nullptr, 'h'},
         {"mode", required_argument, nullptr, kMode},
         {"size", required_argument, nullptr, kSize},
+        {"preset", required_argument, nullptr, kPreset},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
     };
@@ -127,6 +135,12 @@ int parse(int argc, char** argv, Options& o)
             if (!parse_size(optarg, o))
                 return wrong_usage("--size takes WIDTHxHEIGHT (1 to 16384 each), not", optarg);
             break;
+        case kPreset:
+            o.preset = export_preset_named(optarg);
+            if (o.preset == nullptr)
+                return wrong_usage(("--preset takes one of " + export_preset_names() + ", not").c_str(),
+                                   optarg);
+            break;
         default:  // getopt has named the option
             return wrong_usage(nullptr, nullptr);
         }
@@ -135,6 +149,11 @@ int parse(int argc, char** argv, Options& o)
         return wrong_usage(nullptr, nullptr);
     o.input = argv[optind];
     o.output = argv[optind + 1];
+    if (o.preset != nullptr && !export_preset_fits(*o.preset, o.output)) {
+        std::fprintf(stderr, "zivo-convert: the preset %s writes %s files, not '%s'\n",
+                     o.preset->name, o.preset->extension, o.output.c_str());
+        return kWrongUsage;
+    }
     return -1;
 }
 
@@ -231,7 +250,8 @@ int main(int argc, char** argv)
         set_video_export_rate(animation_file_rate(o.input));
 
     // A video the export could not write is refused before the input is read.
-    if (!is_jpeg_list_name(o.output) &&
+    set_video_export_preset(o.preset);
+    if ((o.preset != nullptr || !is_jpeg_list_name(o.output)) &&
         !can_write_video(o.output.c_str(), o.width, o.height)) {
         std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n", o.output.c_str());
         return kFailed;

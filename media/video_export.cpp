@@ -7,6 +7,7 @@
 #include "media/test_file.h"
 #include "media/video_encoder.h"
 #include "media/console_lock.h"
+#include "media/export_preset.h"
 #include "media/video_export_stream.h"
 #include "media/video_file_writer.h"
 #include "media/video_output_check.h"
@@ -91,7 +92,11 @@ bool VideoFileWriter::open(const char* path, int width, int height)
     }
 
     Output& out = s->out;
-    int err = avformat_alloc_output_context2(&out.oc, fmt, nullptr, path);
+    // A sequence of pictures is written by the numbered names.
+    const ExportPreset* preset = video_export_preset();
+    const std::string target =
+        preset != nullptr && preset->sequence ? export_sequence_pattern(path) : std::string(path);
+    int err = avformat_alloc_output_context2(&out.oc, fmt, nullptr, target.c_str());
     if (err < 0 || out.oc == nullptr) {
         ffmpeg::report("video write: Memory error\n", err);
         return false;
@@ -109,14 +114,25 @@ bool VideoFileWriter::open(const char* path, int width, int height)
 
     if (s->own_file) {
         // "file:" keeps a ':' in the name from reading as a protocol.
-        err = avio_open(&out.oc->pb, ("file:" + s->file.path()).c_str(), AVIO_FLAG_WRITE);
+        const std::string written = "file:" + s->file.path();
+        err = avio_open(&out.oc->pb, written.c_str(), AVIO_FLAG_WRITE);
         if (err < 0) {
             std::fprintf(stderr, "Could not open '%s'\n", path);
             ffmpeg::report("", err);
             return false;
         }
+        // A muxer that reads its file back (.mp4 putting its index first)
+        // reads the file being written, not the target.
+        av_freep(&out.oc->url);
+        out.oc->url = av_strdup(written.c_str());
+        if (out.oc->url == nullptr)
+            return false;
     }
-    err = avformat_write_header(out.oc, nullptr);
+    AVDictionary* muxer_options = nullptr;
+    if (preset != nullptr && *preset->muxer_options != 0)
+        av_dict_parse_string(&muxer_options, preset->muxer_options, "=", ":", 0);
+    err = avformat_write_header(out.oc, &muxer_options);
+    av_dict_free(&muxer_options);
     if (err < 0) {
         ffmpeg::report("Invalid output format parameters\n", err);
         return false;

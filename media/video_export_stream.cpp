@@ -2,9 +2,14 @@
 // one scaler kept for the whole export, forced intra pictures, draining.
 #include "media/video_export_stream.h"
 
+#include "media/export_preset.h"
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
 #include "media/video_encoder.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
 
 namespace {
 
@@ -22,10 +27,21 @@ int new_picture_buffer(AVFrame* pic, const AVCodecContext* c)
     pic->format = c->pix_fmt;
     pic->width = c->width;
     pic->height = c->height;
+    // Some encoders (ProRes) write the picture's own tags, not the stream's.
+    pic->colorspace = c->colorspace;
+    pic->color_range = c->color_range;
+    pic->color_primaries = c->color_primaries;
+    pic->color_trc = c->color_trc;
     return av_frame_get_buffer(pic, 0);
 }
 
 VideoState video;
+
+bool preset_is_rgb(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    return d != nullptr && (d->flags & AV_PIX_FMT_FLAG_RGB) != 0;
+}
 
 // Containers that keep the codec's parameter sets in their header ask for
 // them there (mp4, mov and 3gp among them, matroska too); the others take
@@ -105,7 +121,9 @@ AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, i
         return nullptr;
     }
     st->id = 0;
-    const AVCodec* codec = avcodec_find_encoder(codec_id);
+    const ExportPreset* preset = video_export_preset();
+    const AVCodec* codec =
+        preset != nullptr ? avcodec_find_encoder_by_name(preset->encoder) : avcodec_find_encoder(codec_id);
     if (codec == nullptr) {
         std::fputs("codec not found\n", stderr);
         return nullptr;
@@ -116,8 +134,9 @@ AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, i
         std::fputs("Could not alloc stream\n", stderr);
         return nullptr;
     }
-    c->codec_id = codec_id;
-    c->bit_rate = 40000000;
+    c->codec_id = codec->id;
+    // A preset's encoder keeps its own quality settings.
+    c->bit_rate = preset != nullptr ? 0 : 40000000;
     c->width = width;
     c->height = height;
     const int rate = video_export_rate();
@@ -129,9 +148,17 @@ AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, i
         c->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
     st->time_base = c->time_base;
     c->gop_size = 122;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->pix_fmt = preset != nullptr ? static_cast<AVPixelFormat>(preset->pixel_format)
+                                   : AV_PIX_FMT_YUV420P;
     // The matrix the pictures are converted with, said in the file.
-    yuv_colour_tag(c, yuv_colour_for_size(width, height));
+    if (preset_is_rgb(c->pix_fmt)) {
+        c->colorspace = AVCOL_SPC_RGB;
+        c->color_range = AVCOL_RANGE_JPEG;
+        c->color_primaries = AVCOL_PRI_BT709;
+        c->color_trc = AVCOL_TRC_IEC61966_2_1;
+    } else {
+        yuv_colour_tag(c, yuv_colour_for_size(width, height));
+    }
     if (codec_id == AV_CODEC_ID_MPEG2VIDEO)
         c->max_b_frames = 2;
     else if (codec_id == AV_CODEC_ID_MPEG1VIDEO)
@@ -148,7 +175,12 @@ bool open_video(AVFormatContext*, AVStream* st)
     AVCodecContext* c = video.enc.get();
     if (c == nullptr)
         return false;
-    int err = avcodec_open2(c, c->codec, nullptr);
+    AVDictionary* options = nullptr;
+    const ExportPreset* preset = video_export_preset();
+    if (preset != nullptr && *preset->codec_options != 0)
+        av_dict_parse_string(&options, preset->codec_options, "=", ":", 0);
+    int err = avcodec_open2(c, c->codec, &options);
+    av_dict_free(&options);
     if (err < 0) {
         ffmpeg::report("could not open codec\n", err);
         return false;

@@ -1,5 +1,6 @@
 #include "media/video_output_check.h"
 
+#include "media/export_preset.h"
 #include "media/ffmpeg_guards.h"
 #include "media/video_export_stream.h"
 
@@ -30,6 +31,10 @@ private:
 
 const AVOutputFormat* export_container(const char* path, bool* deduced)
 {
+    if (const ExportPreset* preset = video_export_preset()) {
+        *deduced = true;
+        return av_guess_format(preset->muxer, nullptr, nullptr);
+    }
     const AVOutputFormat* fmt = av_guess_format(nullptr, path, nullptr);
     *deduced = fmt != nullptr;
     return fmt != nullptr ? fmt : av_guess_format("mpeg", nullptr, nullptr);
@@ -37,6 +42,8 @@ const AVOutputFormat* export_container(const char* path, bool* deduced)
 
 bool holds_pictures(const AVOutputFormat* fmt)
 {
+    if (const ExportPreset* preset = video_export_preset())
+        return avcodec_find_encoder_by_name(preset->encoder) != nullptr;
     if (fmt->video_codec == AV_CODEC_ID_NONE)
         return false;
     const AVCodec* codec = avcodec_find_encoder(fmt->video_codec);

@@ -69,7 +69,7 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const char* help : {"-h", "--help"}) {
         const Result r = convert(dir_, help);
         EXPECT_EQ(r.status, 0) << help;
-        EXPECT_EQ(r.out.rfind("usage: zivo-convert [--mode 0|1|2] [--size WxH] INPUT OUTPUT\n", 0), 0u)
+        EXPECT_EQ(r.out.rfind("usage: zivo-convert [--mode 0|1|2] [--size WxH] [--preset NAME] INPUT OUTPUT\n", 0), 0u)
             << r.out;
         for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Exit status"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
@@ -341,6 +341,87 @@ TEST_F(ConvertTool, LargeSizesAreWrittenOrRefusedBeforeReading)
             EXPECT_EQ(r.out, "");
             EXPECT_FALSE(fs::exists(out));
         }
+    }
+}
+
+std::string probe_video(const std::string& path, const std::string& entries)
+{
+    const std::string out = path + ".probe";
+    run("ffprobe -v error -select_streams v:0 -show_entries stream=" + entries +
+        " -of csv=p=0 '" + path + "' >'" + out + "' 2>/dev/null");
+    std::string text = slurp(out);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// Each preset writes what its name promises, at the input's durations: a
+// capture of 3 real frames is 3 pictures of a sequence, numbered by frame.
+TEST_F(ConvertTool, PresetsWriteWhatTheyAreFor)
+{
+    const struct {
+        const char* preset;
+        const char* name;
+        const char* stream;  // codec, profile, pixel format, pictures
+    } cases[] = {
+        {"share", "film.mp4", "h264,High,yuv420p,9"},
+        {"edit", "film.mov", "prores,HQ,yuv422p10le,9"},
+        {"master", "film.mkv", "ffv1,unknown,bgr0,N/A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        const std::string out = dir_.file(c.name);
+        const Result r = convert(dir_, std::string("--preset ") + c.preset + " " + q(avi()) + " " + q(out));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(probe_video(out, "codec_name,profile,pix_fmt,nb_frames"), c.stream);
+        EXPECT_EQ(decode_file(out).keys.size(), 9u);
+    }
+    // Shared on the web: the index before the pictures, so it plays while it loads.
+    const std::string share = slurp(dir_.file("film.mp4"));
+    EXPECT_LT(share.find("moov"), share.find("mdat"));
+
+    for (const char* ext : {"png", "tiff"}) {
+        SCOPED_TRACE(ext);
+        const Result r = convert(dir_, std::string("--preset ") + ext + " " + q(avi()) + " " +
+                                           q(dir_.file(std::string("seq.") + ext)));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> pictures;
+        for (int i = 1; i <= 10; i++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "seq_%05d.%s", i, ext);
+            pictures.push_back(fs::exists(dir_.file(name)) ? slurp(dir_.file(name)) : "");
+        }
+        EXPECT_EQ(pictures[9], "") << "a tenth picture for 9 real frames";
+        EXPECT_EQ(pictures[0], pictures[2]);  // the first capture, 3 frames
+        EXPECT_NE(pictures[2], pictures[3]);  // the second, 1 frame
+        EXPECT_NE(pictures[3], pictures[4]);
+        EXPECT_EQ(pictures[4], pictures[8]);  // the third, 5 frames
+    }
+    // The lossless master holds exactly the pictures of the sequence.
+    run("ffmpeg -v error -y -i " + q(dir_.file("film.mkv")) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " +
+        q(dir_.file("master.rgb")));
+    run("ffmpeg -v error -y -i " + q(dir_.file("seq_00001.png")) + " -f rawvideo -pix_fmt rgb24 " +
+        q(dir_.file("png.rgb")));
+    EXPECT_EQ(slurp(dir_.file("master.rgb")), slurp(dir_.file("png.rgb")));
+    EXPECT_FALSE(slurp(dir_.file("png.rgb")).empty());
+}
+
+TEST_F(ConvertTool, APresetIsRefusedForAnotherEndingBeforeReading)
+{
+    const struct {
+        std::string args, said;
+    } cases[] = {
+        {"--preset share " + q(avi()) + " " + q(dir_.file("film.mov")),
+         "the preset share writes .mp4 files"},
+        {"--preset png " + q(avi()) + " " + q(dir_.file("film.jpg")), "the preset png writes .png files"},
+        {"--preset gif9 " + q(avi()) + " " + q(dir_.file("film.gif")),
+         "--preset takes one of share, edit, master, png, tiff, not 'gif9'"},
+    };
+    for (const auto& c : cases) {
+        const Result r = convert(dir_, c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
 }
 

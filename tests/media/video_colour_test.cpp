@@ -2,9 +2,11 @@
 // honours the file's tags (the command-line tool's), is the colour we
 // wrote, and the files say which matrix and range they hold; what we read
 // is converted with the file's own matrix and range.
+#include "media/export_preset.h"
 #include "tests/media/video_test_support.h"
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -107,6 +109,40 @@ TEST(VideoColour, ExportsAreTaggedAndDecodeToTheColoursWritten)
                                       (2 * s + 1) * size.w / (2 * kStripes), size.h / 2);
                 EXPECT_TRUE(near(got, kColours[s], 3))
                     << "stripe " << s << ": " << text(got) << " for " << text(kColours[s]);
+            }
+        }
+}
+
+// Every preset keeps the colours: the YUV ones in the matrix their size
+// calls for, said in the file; the RGB ones exactly.
+TEST(VideoColour, PresetsKeepTheColours)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg command-line tool";
+    const struct {
+        const char* preset;
+        const char* name;
+        int levels;
+    } presets[] = {{"share", "film.mp4", 3}, {"edit", "film.mov", 3}, {"master", "film.mkv", 0},
+                   {"png", "film.png", 0}, {"tiff", "film.tiff", 0}};
+    for (const auto& sz : {std::pair<int, int>{720, 480}, std::pair<int, int>{1920, 1080}})
+        for (const auto& p : presets) {
+            SCOPED_TRACE(std::string(p.preset) + " at " + std::to_string(sz.first));
+            TempDir dir;
+            std::string path = dir.file(p.name);
+            List list = stripes(sz.first, sz.second);
+            set_video_export_preset(export_preset_named(p.preset));
+            const bool written = VideoEncoder().mpg_write(list.get(), path.c_str(), 0, 0);
+            set_video_export_preset(nullptr);
+            ASSERT_TRUE(written);
+            if (export_preset_named(p.preset)->sequence)
+                path = dir.file(std::string("film_00001") + std::strchr(p.name, '.'));
+            const std::string rgb = peer_decode(path, dir);
+            ASSERT_EQ(rgb.size(), size_t(sz.first) * sz.second * 3);
+            for (int s = 0; s < kStripes; s++) {
+                const Rgb got = pixel(reinterpret_cast<const unsigned char*>(rgb.data()), sz.first,
+                                      (2 * s + 1) * sz.first / (2 * kStripes), sz.second / 2);
+                EXPECT_TRUE(near(got, kColours[s], p.levels)) << text(got) << " for " << text(kColours[s]);
             }
         }
 }

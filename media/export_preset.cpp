@@ -1,0 +1,78 @@
+#include "media/export_preset.h"
+
+#include "media/ffmpeg_guards.h"
+
+#include <cctype>
+
+namespace {
+
+const ExportPreset kPresets[] = {
+    // Plays while it loads (the index first), in every browser and phone.
+    {"share", "Compartilhar (H.264, .mp4)", ".mp4", "mp4", "libx264", AV_PIX_FMT_YUV420P,
+     "crf=18:preset=medium:profile=high", "movflags=+faststart", false},
+    // What editors take in: every picture whole, 10 bits.
+    {"edit", "Editar (ProRes 422 HQ, .mov)", ".mov", "mov", "prores_ks", AV_PIX_FMT_YUV422P10LE,
+     "profile=3", "", false},
+    // The pictures exactly, in RGB.
+    {"master", "Matriz sem perdas (FFV1, .mkv)", ".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0,
+     "level=3:g=1", "", false},
+    {"png", "Sequência PNG", ".png", "image2", "png", AV_PIX_FMT_RGB24, "", "", true},
+    {"tiff", "Sequência TIFF", ".tiff", "image2", "tiff", AV_PIX_FMT_RGB24, "", "", true},
+};
+
+const ExportPreset* current = nullptr;
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+const ExportPreset* export_preset_named(const std::string& name)
+{
+    for (const ExportPreset& p : kPresets)
+        if (name == p.name)
+            return &p;
+    return nullptr;
+}
+
+std::string export_preset_names()
+{
+    std::string names;
+    for (const ExportPreset& p : kPresets)
+        names += (names.empty() ? "" : ", ") + std::string(p.name);
+    return names;
+}
+
+bool export_preset_fits(const ExportPreset& preset, const std::string& path)
+{
+    const std::string ext = preset.extension;
+    return path.size() > ext.size() && lower(path.substr(path.size() - ext.size())) == ext &&
+           path[path.size() - ext.size() - 1] != '/';
+}
+
+void set_video_export_preset(const ExportPreset* preset)
+{
+    current = preset;
+}
+
+const ExportPreset* video_export_preset()
+{
+    return current;
+}
+
+std::string export_sequence_pattern(const std::string& path)
+{
+    const std::string::size_type dot = path.rfind('.');
+    const std::string base = path.substr(0, dot), ext = dot == std::string::npos ? "" : path.substr(dot);
+    std::string pattern;
+    for (char c : base) {
+        pattern += c;
+        if (c == '%')
+            pattern += '%';
+    }
+    return pattern + "_%05d" + ext;
+}

@@ -1,0 +1,37 @@
+// Export presets: a container, an encoder and its settings, named for what
+// the file is for. Without one the export writes what the file name's
+// extension asks for, with the fixed settings it always had.
+#ifndef ZIVO_MEDIA_EXPORT_PRESET_H
+#define ZIVO_MEDIA_EXPORT_PRESET_H
+
+#include <string>
+
+struct ExportPreset {
+    const char* name;       // as zivo-convert --preset takes it
+    const char* title;      // what a person reads, in Portuguese
+    const char* extension;  // of the names it writes, lower case
+    const char* muxer;      // the library's container
+    const char* encoder;    // the library's encoder
+    int pixel_format;       // an AVPixelFormat
+    const char* codec_options;  // key=value:key=value for the encoder
+    const char* muxer_options;  // the same for the container
+    bool sequence;          // numbered pictures NAME_00001.ext, one per real frame
+};
+
+// The preset of that name, or null.
+const ExportPreset* export_preset_named(const std::string& name);
+// "share, edit, master, png, tiff".
+std::string export_preset_names();
+// Whether `path` ends in the preset's extension (in any case).
+bool export_preset_fits(const ExportPreset& preset, const std::string& path);
+
+// The preset the next exports use (null: by the name's extension). One
+// export at a time, as the rate.
+void set_video_export_preset(const ExportPreset* preset);
+const ExportPreset* video_export_preset();
+
+// The name the library writes a sequence's pictures by: "NAME_%05d.ext"
+// for "NAME.ext", a '%' of the name doubled.
+std::string export_sequence_pattern(const std::string& path);
+
+#endif
