@@ -238,17 +238,46 @@ void ZivoCaptureUI::camera_not_found()
     show_message(text);
 }
 
+// The window thread's time on a processor and waiting in the run queue (in
+// seconds), from the kernel's scheduler statistics; false when unknown.
+static bool thread_schedule(double& running, double& queued)
+{
+    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (f == nullptr)
+        return false;
+    unsigned long long run = 0, queue = 0;
+    const bool read = std::fscanf(f, "%llu %llu", &run, &queue) == 2;
+    std::fclose(f);
+    running = double(run) * 1e-9;
+    queued = double(queue) * 1e-9;
+    return read;
+}
+
 void ZivoCaptureUI::note_idle_gap()
 {
     static const bool on = std::getenv("ZIVO_WINDOW_GAPS") != nullptr;
     if (!on)
         return;
     const double now = now_seconds();
-    if (last_idle_ > 0 && now - last_idle_ > longest_gap_) {
-        longest_gap_ = now - last_idle_;
-        std::fprintf(stderr, "Window gap: %.1f ms\n", longest_gap_ * 1000);
+    double running = 0, queued = 0;
+    const bool scheduled = thread_schedule(running, queued);
+    if (last_idle_ > 0) {
+        const double gap = now - last_idle_;
+        // Off the processor by its own doing (a lock, a device, a sleep),
+        // as opposed to working or waiting for a processor on a busy machine.
+        const double blocked =
+            scheduled ? std::max(0.0, gap - (running - last_running_) - (queued - last_queued_)) : gap;
+        // Every one over 20 ms, and each new longest.
+        if (gap > longest_gap_ || gap > 0.02)
+            std::fprintf(stderr, "Window gap: %.1f ms\n", gap * 1000);
+        if (blocked > longest_blocked_ || blocked > 0.02)
+            std::fprintf(stderr, "Window blocked: %.1f ms\n", blocked * 1000);
+        longest_gap_ = std::max(longest_gap_, gap);
+        longest_blocked_ = std::max(longest_blocked_, blocked);
     }
     last_idle_ = now;
+    last_running_ = running;
+    last_queued_ = queued;
 }
 
 void ZivoCaptureUI::set_onion(bool on)

@@ -208,12 +208,14 @@ private:
     void camera_went();
     void let_camera_go();
     void probe_found();
-    // With ZIVO_WINDOW_GAPS set: the longest time between two idle passes,
-    // said on standard error each time it grows (the window's thread held
-    // up that long).
+    // With ZIVO_WINDOW_GAPS set: the longest time between two idle passes
+    // ("Window gap"), and the longest part of one the window's thread spent
+    // off the processor by its own doing, neither working nor waiting for a
+    // processor ("Window blocked"), said on standard error each time they
+    // grow or pass 20 ms.
     void note_idle_gap();
-    double last_idle_ = 0;
-    double longest_gap_ = 0;
+    double last_idle_ = 0, last_running_ = 0, last_queued_ = 0;
+    double longest_gap_ = 0, longest_blocked_ = 0;
     CameraProbe probe_{[] { return find_live_camera(config_filename()); }};
     void save_failed(const std::string& why);
     void update_totals();
