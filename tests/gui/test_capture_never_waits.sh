@@ -6,8 +6,9 @@
 # run beside the window, which answers within 100 ms all along and says it
 # is looking for the camera; Space then captures nothing and says so. A
 # stills camera found with no source named stays the one looked for: never
-# replaced by the test pattern, and taken back when it returns. SIGTERM
-# quits as Ctrl+Q does, keeping the photograph being taken.
+# replaced by the test pattern, and taken back when it returns. The stills
+# settings dialog opens at once behind a slow shot and fills in after it.
+# SIGTERM quits as Ctrl+Q does, keeping the photograph being taken.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CAMERA="$WORK/camera"
@@ -99,6 +100,27 @@ wait_for 60 grep -q "^Camera back$" "$WORK/stderr" || fail "the camera did not c
 wait_for 30 shows_quadrants || fail "no live view after it came back"
 pass "stills camera timing out: $took; Space takes nothing; back when it answers"
 
+# ---- The settings dialog behind a slow shot: open at once, filled after --------
+echo "slow 3000" >"$CAMERA/control"
+xdotool key space
+sleep 0.2
+xdotool key c
+wait_for 2 has_window Ajustes || fail "the settings dialog did not open at once behind a shot"
+wait_window Ajustes
+DIALOG=$WIN
+heading_shown() {  # the first heading's dark text
+    screenshot && [ "$(area_min $((WX + 10)) $((WY + 8)) 200 16)" -lt 80 ]
+}
+heading_shown && fail "the dialog shows settings before the camera could answer"
+WIN_PING=$DIALOG answers_within 100 || fail "the settings dialog does not answer: $(cat "$WORK/pings")"
+wait_for 30 heading_shown || fail "the settings never came"
+wait_for 5 grep -q "^Shot take_00001.jpg$" "$WORK/stdout" || fail "the shot asked first did not end"
+point_at $((WX + 200)) $((WY + 300))
+xdotool key Escape
+wait_for 30 no_window Ajustes || fail "the settings dialog stayed open"
+open_capture_window
+pass "settings behind a slow shot: the dialog opens at once and fills in after the shot"
+
 # ---- SIGTERM during a slow shot: the photograph is kept --------------------------
 echo "slow 1500" >"$CAMERA/control"
 xdotool key space
@@ -106,9 +128,9 @@ sleep 0.3
 kill -TERM "$PLAYER_PID"
 wait_player_exit 30
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS after SIGTERM"
-[ "$(take_captures "$WORK/take3")" = "take_00001.jpg 1" ] ||
+[ "$(take_captures "$WORK/take3")" = "$(printf 'take_00001.jpg 1\ntake_00002.jpg 1')" ] ||
     fail "the photograph under way at SIGTERM: $(cat "$WORK/take3/take.txt")"
-cmp -s "$WORK/take3/take_00001.jpg" "$CAMERA/shots/IMG_0001.JPG" || fail "not the camera's photograph"
+cmp -s "$WORK/take3/take_00002.jpg" "$CAMERA/shots/IMG_0002.JPG" || fail "not the camera's photograph"
 pass "SIGTERM: the shot under way is finished and kept, then the program ends"
 : >"$CAMERA/control"
 
