@@ -1,6 +1,7 @@
 #!/bin/bash
 # zivo-capture's window never waits on a camera or on its preferences file:
-# a FIFO in the preferences' place does not stop the start; while a camera
+# a FIFO in the preferences' place does not stop the start; a source that
+# never opened is searched for until it comes; while a camera
 # is lost the searches (detection with the system's camera drivers loaded,
 # a stills camera that answers every call with a time-out after seconds)
 # run beside the window, which answers within 100 ms all along and says it
@@ -64,6 +65,24 @@ answers_within 100 || fail "the window does not answer"
 pass "a FIFO as the preferences file: the program starts and says so"
 quit_program
 rm -f "$WORK/home/.config/zivo/zivo-capture.conf"
+
+# ---- A source that never opened is searched for until it is there --------------
+start_capture --source "$WORK/later.mp4" "$WORK/take5"
+open_capture_window
+wait_for 60 has_dialog || fail "no message for the source that does not open"
+answer_dialog Return
+wait_for 30 count_above "^NO CAMERA FOUND$" 1 || fail "the source is not searched for again"
+command -v ffmpeg >/dev/null || fail "missing test tool: ffmpeg"
+ffmpeg -v error -f lavfi -i "testsrc2=size=640x480:rate=30:d=2" -pix_fmt yuv420p "$WORK/tmp.mp4" ||
+    fail "cannot make the video"
+mv "$WORK/tmp.mp4" "$WORK/later.mp4"
+wait_for 30 grep -q "^Camera back$" "$WORK/stderr" || fail "the source that came was not taken"
+view_lit() {
+    screenshot && [ "$(area_max $((VX + 100)) $((VY + 100)) 400 200)" -gt 150 ]
+}
+wait_for 30 view_lit || fail "the live view did not come"
+pass "a source that never opened: searched for, and shown once it is there"
+quit_program
 
 # ---- No camera, the system's camera drivers loaded at every search ----------
 start_capture --source gphoto2: "$WORK/take2"
