@@ -137,8 +137,9 @@ TEST_F(CaptureThreadsTest, ProbeFindsLosesAndFindsAgainALiveSource)
 // The stills camera, found by the probe through the digitizer, shoots,
 // takes settings, vanishes and comes back, in a random order of what the
 // window asks; thumbnails of the photographs are made meanwhile.
-TEST_F(CaptureThreadsTest, StillsCameraShotsSettingsAndLossInManyOrders)
+void shots_settings_and_loss(unsigned seed, int steps)
 {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     testsupport::TestCamera test_camera;
     testsupport::TempDir take("zivo_threads_take");
     video_setSource(test_camera.source());
@@ -147,7 +148,7 @@ TEST_F(CaptureThreadsTest, StillsCameraShotsSettingsAndLossInManyOrders)
     Thumbnails thumbnails;
     thumbnails.set_take(take.path(), 3000, 2000);
 
-    std::mt19937 random(20261217);
+    std::mt19937 random(seed);
     int asked = 0, kept = 0, failed = 0;
     bool vanished = false;
     std::vector<std::string> files;
@@ -170,7 +171,7 @@ TEST_F(CaptureThreadsTest, StillsCameraShotsSettingsAndLossInManyOrders)
             }
         }
     };
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
         const bool open = video_cameraRunning();
         switch (random() % 8) {
@@ -240,7 +241,14 @@ TEST_F(CaptureThreadsTest, StillsCameraShotsSettingsAndLossInManyOrders)
     thumbnails.stop();
     video_close();
     EXPECT_EQ(stills::openCamera(), nullptr);
+    video_setSource("");
     std::printf("%d shots asked: %d kept, %d failed (camera unplugged)\n", asked, kept, failed);
+}
+
+TEST_F(CaptureThreadsTest, StillsCameraShotsSettingsAndLossInManyOrders)
+{
+    for (unsigned seed : {20261217u, 1u, 2u})
+        shots_settings_and_loss(seed, 200);
 }
 
 // The thumbnail worker stopped in the middle of its work ends at once, and
