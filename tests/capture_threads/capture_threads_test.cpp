@@ -276,8 +276,9 @@ TEST(ThumbnailThreadsTest, StoppedWhileBusy)
                 thumbnails.set_take(dir.path(), random() % 2 ? 640 : 320, 480);
                 break;
             default:
-                if (auto thumb = thumbnails.get(file))
+                if (auto thumb = thumbnails.get(file)) {
                     EXPECT_FALSE(thumb->rgb.empty());
+                }
             }
         }
         const auto start = Clock::now();
