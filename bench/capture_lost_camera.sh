@@ -101,13 +101,16 @@ for name, peer_ms, peer_name in (("working", None, ""), ("system", float(peer) i
     blocks = [float(m) for m in re.findall(r"Window blocked: ([\d.]+) ms", text)]
     pings = sorted(int(x) for x in open(f"{work}/{name}.pings").read().split())
     searches = open(f"{work}/{name}.searches").read().strip()
+    # Only waits over 20 ms (or a new longest) are said: none means under.
     longest = max(blocks) if blocks else 0.0
     gap = max(gaps) if gaps else 0.0
+    said = lambda ms, seen: f"{ms:.1f} ms" if seen else "under 20 ms"
     p99 = pings[min(len(pings) - 1, int(len(pings) * 0.99))] if pings else -1
     what = (f"{seconds} s of a working camera" if name == "working" else
             f"{seconds} s of a lost camera, {searches} searches that found none")
     line = (f"{name}: {what}; "
-            f"window's thread longest blocked {longest:.1f} ms (longest idle gap {gap:.1f} ms); "
+            f"window's thread longest blocked {said(longest, blocks)} "
+            f"(longest idle gap {said(gap, gaps)}); "
             f"X round trips: {len(pings)}, "
             f"max {pings[-1] if pings else -1} ms, 99% under {p99} ms")
     if peer_ms:
