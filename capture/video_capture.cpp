@@ -6,6 +6,7 @@
 #include "frames/memory.h"
 #include "hooks/host_hooks.h"
 #include "media/ffmpeg_scaler.h"
+#include "quicktime_standin/picture_source.h"
 
 #include <pthread.h>
 
@@ -118,6 +119,20 @@ void* getFrameFromCameraF(void*)
     return nullptr;
 }
 
+// The picture size and depth of an initialised camera_: false for one
+// without colour.
+static bool describeCamera()
+{
+    width_ = camera_->frameWidth;
+    height_ = camera_->frameHeight;
+    if (camera_->color) {
+        sourceDepth_ = destDepth_ = 24;
+        return true;
+    }
+    sourceDepth_ = destDepth_ = 8;  // colour cameras only
+    return false;
+}
+
 bool setupCamera(const char* configFile, int kind)
 {
     camera_.reset(camera_factory(configFile, kind));
@@ -128,14 +143,7 @@ bool setupCamera(const char* configFile, int kind)
         camera_.reset();
         return false;
     }
-    width_ = camera_->frameWidth;
-    height_ = camera_->frameHeight;
-    if (camera_->color) {
-        sourceDepth_ = destDepth_ = 24;
-        return true;
-    }
-    sourceDepth_ = destDepth_ = 8;  // colour cameras only
-    return false;
+    return describeCamera();
 }
 
 long long picture_bytes(long long width, long long height, int bytes_per_pixel)
@@ -163,13 +171,11 @@ long long allocateBuffers()
     return bufsize_;
 }
 
-int video_open(const char* configFile, int kind)
+// The rest of an open once camera_ is set up (or refused): the buffers, the
+// camera started (unless `started`: it was, elsewhere), and the capture
+// thread.
+static int finish_open(bool set_up, bool started)
 {
-    video_close();
-    using_thread_ = true;
-    sleeptime_ = 1000;
-    bufsize_ = 0;
-    const bool set_up = setupCamera(configFile, kind);
     if (set_up && picture_bytes(width_, height_, 3) < 0) {
         std::fprintf(stderr, "camera picture size refused: %d x %d\n", width_, height_);
         char text[160];
@@ -190,7 +196,9 @@ int video_open(const char* configFile, int kind)
         return 0;
     }
     allocateBuffers();
-    camera_->startCamera();  // a camera that fails to start shows up as stopped
+    // A camera that fails to start shows up as stopped.
+    if (!started)
+        camera_->startCamera();
     running_ = true;
     if (using_thread_ && !start_capture_thread()) {
         video_close();
@@ -198,6 +206,48 @@ int video_open(const char* configFile, int kind)
     }
     close_at_exit_after_open();
     return 1;
+}
+
+int video_open(const char* configFile, int kind)
+{
+    video_close();
+    using_thread_ = true;
+    sleeptime_ = 1000;
+    bufsize_ = 0;
+    return finish_open(setupCamera(configFile, kind), false);
+}
+
+int video_adopt(CameraEngine* camera)
+{
+    video_close();
+    using_thread_ = true;
+    sleeptime_ = 1000;
+    bufsize_ = 0;
+    camera_.reset(camera);
+    return finish_open(camera_ && describeCamera(), true);
+}
+
+CameraEngine* video_release()
+{
+    if (!camera_)
+        return nullptr;
+    running_ = false;
+    end_capture_thread();
+    ringBuffer.reset();
+    cameraWriteBuffer.reset();
+    last_in_buffer_ = false;
+    bufsize_ = 0;
+    return camera_.release();
+}
+
+void video_setSource(const std::string& value)
+{
+    qtstandin::setSourceValue(value);
+}
+
+std::string video_sourceName()
+{
+    return qtstandin::lastOpenedSource();
 }
 
 void video_close()

@@ -10,6 +10,8 @@
 #include "capture/camera_engine.h"
 #include "frames/frame.h"
 
+#include <string>
+
 // Chooses, initialises and starts a camera (kind 4: the file camera alone,
 // any other: the digitizer first) and starts the capture thread. An open
 // front end closes its camera first. 1, or 0 after "NO CAMERA FOUND".
@@ -17,6 +19,23 @@ int video_open(const char* configFile, int kind);
 // Ends the capture thread, then stops, closes and destroys the camera and
 // releases the ring and the consumer buffer. Nothing when none is open.
 void video_close();
+// Opening in two halves, for a host whose window must not wait on a camera:
+// another thread finds, initialises and starts the camera (what video_open
+// does before its buffers), then the caller's thread takes it over here,
+// the front end owning it from then on. An open front end closes its camera
+// first. 1, or 0 when its pictures are refused (the camera is then closed
+// and destroyed).
+int video_adopt(CameraEngine* camera);
+// Ends the capture thread and hands the open camera over, neither stopped
+// nor closed, so that a lost camera can be closed on another thread; null
+// when none is open.
+CameraEngine* video_release();
+// The source the cameras opened from now on take their pictures from, in
+// place of ZIVO_VDIG_SOURCE ("" goes back to it).
+void video_setSource(const std::string& value);
+// The last source a camera was opened from, as a value that opens that
+// same camera again (see video_setSource); "" before any.
+std::string video_sourceName();
 // Fills the frame with the oldest waiting picture, waiting for one while
 // the camera runs: 1, or 0 when no camera is open or it has stopped with
 // nothing left in the ring.

@@ -2,6 +2,8 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture/camera_tool.h"
+#include "capture_app/camera_probe.h"
+#include "capture_app/quit_signal.h"
 #include "capture/video_capture.h"
 #include "capture_app/take_pictures.h"
 #include "frames/picture_fit.h"
@@ -9,6 +11,8 @@
 #include "files/file_errors.h"
 #include "file_commands/export_command.h"
 #include "plugins/plugin_host.h"
+#include "stills_camera/open_camera.h"
+#include "stills_camera/stills_camera.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -30,9 +34,8 @@ constexpr int kFrameTime = 3;
 // The memory view changes only on request: redrawn at most this often.
 constexpr double kMemoryRedrawSeconds = 0.04;
 
-const char kNoCamera[] = "Câmera aparentemente desligada. Aplicação em modo Memória.";
-const char kRetrying[] = "Câmera aparentemente desligada. Aplicação em modo Memória. "
-                         "Nova tentativa a cada 3 s (L tenta agora).";
+const char kRetrying[] = "Câmera aparentemente desligada. Aplicação em modo Memória; "
+                         "procurando a câmera… (L tenta agora)";
 // While the camera is lost it is opened again this often.
 constexpr double kReconnectSeconds = 3.0;
 
@@ -127,6 +130,8 @@ void ZivoCaptureUI::back_to_live()
     bool flicker = btn_flicker->value() != 0;
     if (want_live_ || flicker) {
         if (imgv->camera_lost && !reconnect(false)) {
+            // Live again once the search finds the camera.
+            resume_live_ = true;
             want_live_ = flicker = false;
             btn_flicker->value(0);
         }
@@ -139,21 +144,62 @@ void ZivoCaptureUI::back_to_live()
     btn_live->value(want_live_ ? 1 : 0);
 }
 
-// The same path as at start-up, without the stand-in camera: a camera still
-// unplugged stays lost. The take and the view go on where they were.
+// Asks the probe to look for the camera again (on its own thread: the
+// window never waits on detection or drivers); probe_found brings it back.
+// The same camera as before is looked for, never the stand-in. True only
+// when the camera is there already.
 bool ZivoCaptureUI::reconnect(bool quiet)
 {
+    if (!imgv->camera_lost)
+        return true;
     last_reconnect_ = now_seconds();
-    if (video_open(config_filename(), CameraTool::kLiveCameraKind) != 1 ||
-        !video_cameraRunning()) {
-        if (!quiet)
-            show_status("A câmera continua desligada. Nova tentativa a cada 3 s.");
-        return false;
+    probe_.search();
+    if (!quiet)
+        show_status(kRetrying);
+    return false;
+}
+
+// What a search found: the camera, taken over by the front end, and the view
+// the user had, or a quiet wait for the next search.
+void ZivoCaptureUI::probe_found()
+{
+    std::unique_ptr<CameraEngine> camera;
+    if (!probe_.result(camera))
+        return;
+    last_reconnect_ = now_seconds();  // the next search counts from here
+    if (!camera) {
+        std::fputs("NO CAMERA FOUND\n", stderr);
+        return;
+    }
+    if (!imgv->camera_lost) {
+        probe_.retire(camera.release());  // one came back meanwhile
+        return;
+    }
+    if (video_adopt(camera.release()) != 1 || !video_cameraRunning()) {
+        if (CameraEngine* refused = video_release())
+            probe_.retire(refused);
+        return;
     }
     std::fputs("Camera back\n", stderr);
     imgv->camera_lost = false;
     show_status("Câmera reconectada.");
-    return true;
+    if (resume_live_) {
+        resume_live_ = false;
+        want_live_ = true;
+        back_to_live();
+    }
+}
+
+// The camera the front end held is closed on the probe's thread, and the
+// searches look for that same camera: a stills camera stays one, and none
+// is ever replaced by the test pattern.
+void ZivoCaptureUI::let_camera_go()
+{
+    const std::string again = video_sourceName();
+    if (!again.empty() && again != "pattern")
+        video_setSource(again);
+    if (CameraEngine* old = video_release())
+        probe_.retire(old);
 }
 
 // Seen by a draw that found no picture, or by the idle check: memory view,
@@ -162,6 +208,7 @@ void ZivoCaptureUI::camera_went()
 {
     std::fputs("No camera picture: memory view\n", stderr);
     imgv->camera_lost = true;
+    let_camera_go();
     resume_live_ = resume_live_ || want_live_ || btn_flicker->value() != 0;
     want_live_ = false;
     btn_live->value(0);
@@ -169,6 +216,64 @@ void ZivoCaptureUI::camera_went()
     imgv->setModeViewer(0, 0, nullptr);
     last_reconnect_ = now_seconds();
     show_status(kRetrying);
+}
+
+void ZivoCaptureUI::camera_not_found()
+{
+    std::string text;
+    if (stills::isHeldError(stills::lastOpenFailure())) {
+        text = "Outro programa está usando a câmera fotográfica (o montador automático da área "
+               "de trabalho ou um gerenciador de fotos, por exemplo).\nFeche esse programa: a "
+               "câmera entra assim que ficar livre.";
+    } else {
+        text = "Câmera não encontrada";
+        if (!source.empty())
+            text += " (fonte de imagens: " + source + ")";
+        text += ".\nProcurando a câmera: ela entra assim que responder.";
+    }
+    show_message(text);
+}
+
+// The window thread's time on a processor and waiting in the run queue (in
+// seconds), from the kernel's scheduler statistics; false when unknown.
+static bool thread_schedule(double& running, double& queued)
+{
+    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (f == nullptr)
+        return false;
+    unsigned long long run = 0, queue = 0;
+    const bool read = std::fscanf(f, "%llu %llu", &run, &queue) == 2;
+    std::fclose(f);
+    running = double(run) * 1e-9;
+    queued = double(queue) * 1e-9;
+    return read;
+}
+
+void ZivoCaptureUI::note_idle_gap()
+{
+    static const bool on = std::getenv("ZIVO_WINDOW_GAPS") != nullptr;
+    if (!on)
+        return;
+    const double now = now_seconds();
+    double running = 0, queued = 0;
+    const bool scheduled = thread_schedule(running, queued);
+    if (last_idle_ > 0) {
+        const double gap = now - last_idle_;
+        // Off the processor by its own doing (a lock, a device, a sleep),
+        // as opposed to working or waiting for a processor on a busy machine.
+        const double blocked =
+            scheduled ? std::max(0.0, gap - (running - last_running_) - (queued - last_queued_)) : gap;
+        // Every one over 20 ms, and each new longest.
+        if (gap > longest_gap_ || gap > 0.02)
+            std::fprintf(stderr, "Window gap: %.1f ms\n", gap * 1000);
+        if (blocked > longest_blocked_ || blocked > 0.02)
+            std::fprintf(stderr, "Window blocked: %.1f ms\n", blocked * 1000);
+        longest_gap_ = std::max(longest_gap_, gap);
+        longest_blocked_ = std::max(longest_blocked_, blocked);
+    }
+    last_idle_ = now;
+    last_running_ = running;
+    last_queued_ = queued;
 }
 
 void ZivoCaptureUI::set_onion(bool on)
@@ -230,25 +335,46 @@ void ZivoCaptureUI::escape()
         set_live(true);
 }
 
+// Every thread that can call a camera, a driver or the libraries ends
+// before anything static is destroyed: the shots (photographs under way
+// are kept and named; removals from the camera still queued are given up),
+// the camera search, the thumbnails, then the camera with its live view.
+// A thread that does not end in time (a camera that hangs) is left to the
+// system: the process ends without destroying what it may still use.
 void ZivoCaptureUI::quit()
 {
-    // Photographs being taken are kept before the program ends.
-    stills_shots.finish();
+    static bool quitting = false;
+    if (quitting)
+        return;
+    quitting = true;
+    constexpr std::chrono::seconds kBound(10);
+    bool ended = stills_shots.stop(kBound);
     collect_stills();
-    std::exit(0);  // the capture front end closes its camera at exit
+    ended = probe_.stop(kBound) && ended;
+    thumbnails.stop();
+    std::fflush(nullptr);
+    if (!ended) {
+        std::fputs("Leaving with the camera still busy\n", stderr);
+        std::fflush(stderr);
+        _exit(0);
+    }
+    video_close();
+    std::exit(0);
 }
 
 // ---- Captures -------------------------------------------------------------------
 
 void ZivoCaptureUI::capture()
 {
-    if (shoot_still())
-        return;
+    // A lost camera, stills camera or not, takes nothing: no stand-in
+    // picture ever goes into the take.
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_status("Câmera desligada: nada foi capturado. L tenta ligá-la de novo.");
+        show_status("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
         return;
     }
+    if (shoot_still())
+        return;
     ++pending_captures_;
     // With a capture selected, the next ones go after it.
     const int selected = timeline->capture_of(timeline->selected());
@@ -493,22 +619,22 @@ void ZivoCaptureUI::export_take()
 // then. The pauses keep a waiting loop from spinning.
 void ZivoCaptureUI::idle()
 {
+    note_idle_gap();
     if (imgv->drawing()) {
         usleep(1000);
         return;
     }
+    if (quit_signal_received())
+        quit();
     collect_stills();
+    probe_found();
     if (!imgv->camera_lost && !imgv->playing && video_waitframe(0) < 0) {
         camera_went();  // stopped with nothing left to show, whatever the view
         return;
     }
-    if (imgv->camera_lost && !imgv->playing &&
+    if (imgv->camera_lost && !imgv->playing && !probe_.searching() &&
         now_seconds() - last_reconnect_ >= kReconnectSeconds) {
-        if (reconnect(true) && resume_live_) {
-            resume_live_ = false;
-            want_live_ = true;
-            back_to_live();
-        }
+        reconnect(true);
         return;
     }
     if (pending_captures_ > 0 && !imgv->playing && video_frameReady()) {

@@ -2,9 +2,11 @@
 // capture goes at once into the take's folder DIR; starting on an existing
 // take resumes it.
 #include "capture/camera_engine.h"
+#include "capture/camera_tool.h"
 #include "capture/video_capture.h"
 #include "capture_app/capture_hooks.h"
 #include "capture_app/capture_options.h"
+#include "capture_app/quit_signal.h"
 #include "take/take.h"
 #include "capture_app/zivo_capture_ui.h"
 #include "files/file_errors.h"
@@ -60,16 +62,23 @@ int main(int argc, char** argv)
     }
     plugin_setup(ZIVO_DATA_DIR);
 
+    quit_signal_watch();
     // The camera first: the animation takes its picture size, so that a
     // capture is never cropped (scaled down to fit 1920x1080 when larger).
-    video_open(config_filename(), 0);
-    ui->set_camera_size(video_w(), video_h());
+    // Only a real camera: one that does not answer is looked for again and
+    // again once the window runs, never replaced by a stand-in.
+    const bool found = video_open(config_filename(), CameraTool::kLiveCameraKind) == 1;
+    // Without a camera the front end's default size comes with video_w().
+    const int camera_width = video_w();
+    ui->set_camera_size(camera_width, video_h());
 
     Fl_Double_Window* window = ui->make_window();
     ui->set_language_ui();
     ui->imgv->mode = 0;  // camera
     const int live = ui->imgv->initialize(ui->animation_width(), ui->animation_height());
     ui->start(live);
+    if (!found)
+        ui->camera_not_found();
     ui->take_opened(opened);
 
     window->show(1, argv);

@@ -1,12 +1,16 @@
 // The capture program's remembered choices: onion skin, guides, mirror, the
 // rate of new takes and the playback options, kept between sessions in
 // $XDG_CONFIG_HOME/zivo/zivo-capture.conf (~/.config when the variable is
-// unset or not an absolute path). One "name value" per line; a name it does
-// not know, or a value out of range, is left at its default.
+// unset or not an absolute path). One "name value" per line. The file is
+// read strictly, since anything can stand in its place: a regular file of
+// at most kStationSettingsMaxBytes, lines of at most kStationSettingsMaxLine
+// bytes, every number whole and in range (never rounded); a line that is
+// not so is skipped and said, the others still count.
 #ifndef ZIVO_CAPTURE_APP_STATION_SETTINGS_H
 #define ZIVO_CAPTURE_APP_STATION_SETTINGS_H
 
 #include <string>
+#include <vector>
 
 struct StationSettings {
     bool onion = false;
@@ -23,9 +27,17 @@ struct StationSettings {
 // Where the settings live; "" when there is no home to keep them in.
 std::string station_settings_path();
 
-// False when the file is missing or unreadable (the settings keep their
-// defaults); lines that do not parse are skipped.
-bool station_settings_read(const std::string& path, StationSettings& settings);
+constexpr long kStationSettingsMaxBytes = 16 * 1024;
+constexpr size_t kStationSettingsMaxLine = 200;
+
+// False when the file is missing, not a regular file, too large or
+// unreadable (the settings keep their defaults). Every line skipped, and a
+// file refused, is said in `problems` in Portuguese, for the window.
+bool station_settings_read(const std::string& path, StationSettings& settings,
+                           std::vector<std::string>& problems);
+// The same from the file's text (for tests).
+void station_settings_parse(const std::string& text, StationSettings& settings,
+                            std::vector<std::string>& problems);
 
 // Writes the file (and its folder) anew through a temporary file; false
 // after a message on standard error.

@@ -5,10 +5,26 @@
 #include "capture_app/station_settings.h"
 #include "capture_app/view_guides.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 void ZivoCaptureUI::load_station_settings()
 {
     StationSettings s;
-    station_settings_read(station_settings_path(), s);
+    const std::string path = station_settings_path();
+    std::vector<std::string> problems;
+    station_settings_read(path, s, problems);
+    if (!problems.empty()) {
+        // Said once, in the window; the settings that did read still count.
+        std::string text = "Preferências em " + path + ":";
+        for (size_t i = 0; i < problems.size() && i < 8; ++i)
+            text += "\n" + problems[i];
+        if (problems.size() > 8)
+            text += "\n(e mais " + std::to_string(problems.size() - 8) + ")";
+        std::fprintf(stderr, "Preferences: %zu line(s) or the file refused\n", problems.size());
+        show_message(text);
+    }
     set_onion(s.onion);
     imgv->onion_alpha = s.onion_alpha;
     sl_onion->value(s.onion_alpha);

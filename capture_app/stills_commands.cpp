@@ -48,18 +48,12 @@ bool ZivoCaptureUI::stills_settings()
     std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
     if (!camera || camera->lost())
         return false;
-    if (stills_shots.pending() > 0) {
-        show_status("Espere a foto terminar para ajustar a câmera.");
-        return true;
-    }
-    std::string why;
+    if (imgv->camera_lost)
+        return false;
+    // Shots still waiting are taken first: the camera's queue keeps order.
     busy_ = true;
-    const bool shown = show_stills_settings(*camera, stills_settings_file(), why);
+    show_stills_settings(camera, stills_shots, stills_settings_file());
     busy_ = false;
-    if (!shown) {
-        std::fprintf(stderr, "Cannot read the camera's settings: %s\n", why.c_str());
-        show_message("Os ajustes da câmera não puderam ser lidos. Veja as mensagens no terminal.");
-    }
     return true;
 }
 

@@ -71,7 +71,8 @@ StillsShots::~StillsShots()
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable())
+        worker_.join();
     // Photographs nobody named are not kept.
     for (StillsShot& shot : done_) {
         if (!shot.jpeg_temp.empty())
@@ -81,22 +82,44 @@ StillsShots::~StillsShots()
     }
 }
 
-void StillsShots::run(std::function<void()> job)
+void StillsShots::queue(Job job)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_)
+            return;
+        if (job.shot)
+            ++shots_asked_;
         jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
 }
 
+void StillsShots::run(std::function<void()> job)
+{
+    queue(Job{false, std::move(job)});
+}
+
 void StillsShots::shoot(const std::string& dir, int width, int height, int duration)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++shots_asked_;
+    queue(Job{true, [=] { take_shot(dir, width, height, duration); }});
+}
+
+bool StillsShots::stop(std::chrono::milliseconds bound)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    stop_ = true;
+    for (auto it = jobs_.begin(); it != jobs_.end();)
+        it = it->shot ? it + 1 : jobs_.erase(it);
+    wake_.notify_all();
+    if (!end_.wait_for(lock, bound, [this] { return ended_; })) {
+        std::fputs("The camera's queued work did not end in time\n", stderr);
+        return false;
     }
-    run([=] { take_shot(dir, width, height, duration); });
+    lock.unlock();
+    if (worker_.joinable())
+        worker_.join();
+    return true;
 }
 
 void StillsShots::remove_from_camera(const std::vector<std::string>& files)
@@ -155,13 +178,19 @@ void StillsShots::work()
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (jobs_.empty())
-            return;  // stopped with nothing left to do
-        std::function<void()> job = std::move(jobs_.front());
+        if (jobs_.empty()) {
+            // Stopped with nothing left to do.
+            ended_ = true;
+            end_.notify_all();
+            idle_.notify_all();
+            return;
+        }
+        std::function<void()> job = std::move(jobs_.front().run);
         jobs_.pop_front();
         running_job_ = true;
         lock.unlock();
         job();
+        job = nullptr;  // what it held (the camera) goes here, unlocked
         lock.lock();
         running_job_ = false;
         idle_.notify_all();

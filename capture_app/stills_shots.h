@@ -10,6 +10,7 @@
 
 #include "frames/frame.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -61,8 +62,14 @@ public:
     int pending() const;
     // The next finished shot, in the order asked; false when none is.
     bool collect(StillsShot& shot);
-    // Waits until everything queued has run (for leaving the program).
+    // Waits until everything queued has run.
     void finish();
+    // For leaving the program: shots asked for are still taken and their
+    // files written, other queued work (removals from the camera, settings)
+    // is given up, and the thread ends. True once it has, false when it had
+    // not within `bound` (a camera that hangs; the thread is then left to
+    // run). Nothing is queued after.
+    bool stop(std::chrono::milliseconds bound);
 
 private:
     void work();
@@ -71,12 +78,19 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::function<void()>> jobs_;  // under mutex_
+    struct Job {
+        bool shot = false;
+        std::function<void()> run;
+    };
+    void queue(Job job);
+    std::deque<Job> jobs_;                    // under mutex_
     std::deque<StillsShot> done_;             // under mutex_
     std::deque<std::string> messages_;        // under mutex_
     int shots_asked_ = 0;                     // under mutex_: not yet collected
     bool running_job_ = false;                // under mutex_
     bool stop_ = false;                       // under mutex_
+    bool ended_ = false;                      // under mutex_: work() returned
+    std::condition_variable end_;
     std::thread worker_;
 };
 

@@ -52,12 +52,20 @@ Thumbnails::Thumbnails() : worker_([this] { work(); }) {}
 
 Thumbnails::~Thumbnails()
 {
+    stop();
+}
+
+void Thumbnails::stop()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        jobs_.clear();
+        idle_.notify_all();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void Thumbnails::set_take(const std::string& dir, int picture_w, int picture_h)
@@ -82,7 +90,7 @@ std::shared_ptr<const Thumbnail> Thumbnails::get(const std::string& file)
     const auto found = made_.find(file);
     if (found != made_.end())
         return found->second;
-    if (dir_.empty() || failed_.count(file) != 0 || !queued_.insert(file).second)
+    if (stopping_ || dir_.empty() || failed_.count(file) != 0 || !queued_.insert(file).second)
         return nullptr;
     jobs_.push_back(file);
     wake_.notify_one();

@@ -64,6 +64,9 @@ public:
     size_t bytes() const;
     // Waits until nothing is queued (for tests and measurements).
     void wait_idle();
+    // Ends the thread (the thumbnail being made is finished first); nothing
+    // is made after. Safe to call again.
+    void stop();
 
 private:
     void work();

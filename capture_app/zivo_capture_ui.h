@@ -4,6 +4,8 @@
 #ifndef ZIVO_CAPTURE_APP_ZIVO_CAPTURE_UI_H
 #define ZIVO_CAPTURE_APP_ZIVO_CAPTURE_UI_H
 
+#include "capture/camera_engine.h"
+#include "capture_app/camera_probe.h"
 #include "capture_app/capture_viewer.h"
 #include "capture_app/stills_shots.h"
 #include "capture_app/thumbnails.h"
@@ -87,9 +89,12 @@ public:
     void set_live(bool on);
     void play_or_stop();
     void escape();
-    // Opens the camera again (L from memory view, and every few seconds on
-    // its own while the camera is lost). True when it is back.
+    // Looks for the camera again (L from memory view, and every few
+    // seconds on its own while the camera is lost), on the probe's thread.
+    // True when it is there already.
     bool reconnect(bool quiet);
+    // At start, when no camera answered: says so; the searches begin.
+    void camera_not_found();
     void choose_filter();
     void set_filter(int on);
     void camera_settings();
@@ -202,6 +207,17 @@ private:
     int capture_point_count() const;
     void back_to_live();
     void camera_went();
+    void let_camera_go();
+    void probe_found();
+    // With ZIVO_WINDOW_GAPS set: the longest time between two idle passes
+    // ("Window gap"), and the longest part of one the window's thread spent
+    // off the processor by its own doing, neither working nor waiting for a
+    // processor ("Window blocked"), said on standard error each time they
+    // grow or pass 20 ms.
+    void note_idle_gap();
+    double last_idle_ = 0, last_running_ = 0, last_queued_ = 0;
+    double longest_gap_ = 0, longest_blocked_ = 0;
+    CameraProbe probe_{[] { return find_live_camera(config_filename()); }};
     void save_failed(const std::string& why);
     void update_totals();
     void show_sizes();

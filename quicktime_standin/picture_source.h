@@ -48,6 +48,10 @@ public:
     // number n. False when there is no picture: a live source has none newer
     // than the last one, or the source has ended or failed.
     virtual bool render(long n, unsigned char* uyvy) = 0;
+
+    // The source value that opens this same camera again, when it differs
+    // from the value it was opened by ("" when it does not).
+    virtual std::string reopenValue() const { return ""; }
 };
 
 // Colour bars over a grey band with a marker that moves with n and the
@@ -70,8 +74,18 @@ std::unique_ptr<PictureSource> openStillsSource(const std::string& value, std::s
 // being looked for in deviceDir. A named source that cannot be opened gives
 // none, after a message on standard error the first time that name fails.
 std::unique_ptr<PictureSource> makePictureSource(const char* value, const std::string& deviceDir);
-// The source ZIVO_VDIG_SOURCE names, webcams looked for in /dev.
+// The source ZIVO_VDIG_SOURCE names (or the value set below), webcams
+// looked for in /dev.
 std::unique_ptr<PictureSource> makePictureSource();
+
+// A host's own choice of source for the sources made from now on, in place
+// of ZIVO_VDIG_SOURCE; "" goes back to the variable. Safe from any thread.
+void setSourceValue(const std::string& value);
+// The last source made, as a value that makes the same camera again: what
+// the first-camera search found ("gphoto2:MODEL", "v4l2:/dev/video0",
+// "pattern"), a stills camera by its model alone (its port changes when it
+// is plugged back); "" before any.
+std::string lastOpenedSource();
 
 // Failed names are reported again (for tests).
 void forgetSourceReports();

@@ -31,7 +31,10 @@ constexpr auto kHoldRepeat = std::chrono::milliseconds(100);
 
 class StillsSource : public PictureSource {
 public:
-    explicit StillsSource(std::string name) : name_(std::move(name)) {}
+    StillsSource(std::string name, std::string model)
+        : name_(std::move(name)), model_(std::move(model))
+    {
+    }
     ~StillsSource() override;
 
     int open(const stills::CameraName& camera, std::string& why);
@@ -40,6 +43,12 @@ public:
     bool live() const override { return true; }
     bool ended() const override { return ended_; }
     bool render(long n, unsigned char* uyvy) override;
+    // A camera the search found is found again by its model: its port
+    // changes when it is plugged back. A port named is kept.
+    std::string reopenValue() const override
+    {
+        return model_.empty() ? "" : stills::kSourcePrefix + model_;
+    }
 
 private:
     void read();
@@ -47,6 +56,7 @@ private:
     void deliver(std::string& jpeg);
 
     const std::string name_;
+    const std::string model_;  // "" when the port was named
     std::shared_ptr<stills::StillsCamera> camera_;
     int width_ = kSourceWidth;
     int height_ = kSourceHeight;
@@ -215,7 +225,8 @@ std::unique_ptr<PictureSource> openStillsSource(const std::string& value, std::s
         why = "not a stills camera";
         return nullptr;
     }
-    if (name.port.empty()) {
+    const bool searched = name.port.empty();
+    if (searched) {
         // The first camera detected, of that model when one is named.
         std::string detectWhy;
         for (const stills::CameraName& found : stills::detectCameras(detectWhy))
@@ -232,7 +243,7 @@ std::unique_ptr<PictureSource> openStillsSource(const std::string& value, std::s
         }
     }
     const std::string shown = std::string(stills::kSourcePrefix) + name.model + "@" + name.port;
-    auto source = std::make_unique<StillsSource>(shown);
+    auto source = std::make_unique<StillsSource>(shown, searched ? name.model : "");
     if (source->open(name, why) < 0)
         return nullptr;
     return source;

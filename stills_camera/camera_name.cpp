@@ -43,8 +43,15 @@ bool parseCameraSource(const std::string& value, CameraName& name)
     return true;
 }
 
+std::mutex& driverLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 std::vector<CameraName> detectCameras(std::string& why)
 {
+    std::lock_guard<std::mutex> drivers(driverLock());
     std::vector<CameraName> found;
     GPContext* context = gp_context_new();
     CameraList* list = nullptr;

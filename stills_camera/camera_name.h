@@ -4,6 +4,7 @@
 #ifndef ZIVO_STILLS_CAMERA_CAMERA_NAME_H
 #define ZIVO_STILLS_CAMERA_CAMERA_NAME_H
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ constexpr char kSourcePrefix[] = "gphoto2:";
 
 // True when `value` names a stills camera; `name` then holds what it names.
 bool parseCameraSource(const std::string& value, CameraName& name);
+
+// Held while the library loads or unloads its drivers (detecting, opening
+// and closing a camera): it does so through libltdl, which is not safe from
+// two threads at once, and a camera may be closed on one thread (a shot's
+// worker letting go of a lost camera) while another camera is looked for.
+std::mutex& driverLock();
 
 // The cameras the library detects that can take photographs, in its order;
 // empty when none (a failed detection is reported in `why`).

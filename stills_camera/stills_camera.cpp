@@ -89,7 +89,10 @@ std::string resultText(int err)
 
 std::unique_ptr<StillsCamera> StillsCamera::open(const CameraName& name, int& err, std::string& why)
 {
+    // Made before the lock is taken: a camera given up is destroyed after
+    // it is released, and its destructor takes it again.
     std::unique_ptr<StillsCamera> cam(new StillsCamera);
+    std::unique_lock<std::mutex> drivers(driverLock());
     cam->name_ = name;
     cam->context_ = gp_context_new();
     if (!cam->context_) {
@@ -148,6 +151,7 @@ std::unique_ptr<StillsCamera> StillsCamera::open(const CameraName& name, int& er
 
 StillsCamera::~StillsCamera()
 {
+    std::lock_guard<std::mutex> drivers(driverLock());
     if (camera_) {
         gp_camera_exit(camera_, context_);
         gp_camera_unref(camera_);

@@ -7,7 +7,9 @@
 //                      "fail" (shots fail as with no card), "vanish" (every
 //                      call fails as with a pulled cable), "claimed" (opening
 //                      fails as when another program holds the camera),
-//                      "nolive" (no live view), "fps N" (live view rate,
+//                      "hang MS" (every call answers after MS milliseconds
+//                      with a time-out, as a camera that stopped answering
+//                      without going), "nolive" (no live view), "fps N" (live view rate,
 //                      30 unless said), "raw" (RAW + JPEG whatever the
 //                      image format says)
 //   DIR/settings.log   "name=value" for every value set, in order
@@ -54,6 +56,7 @@ struct Control {
     int slowMs = 0;
     bool fail = false;
     bool vanish = false;
+    int hangMs = 0;
     bool claimed = false;
     bool nolive = false;
     bool raw = false;
@@ -130,6 +133,8 @@ Control readControl(const std::string& dir)
             c.fail = true;
         else if (word == "vanish")
             c.vanish = true;
+        else if (word == "hang")
+            in >> c.hangMs;
         else if (word == "claimed")
             c.claimed = true;
         else if (word == "nolive")
@@ -140,6 +145,17 @@ Control readControl(const std::string& dir)
     if (c.fps < 1)
         c.fps = 1;
     return c;
+}
+
+// The code a call answers when the camera is unplugged (`code`) or hangs
+// (a time-out, after the wait); GP_OK when it is there.
+int unplugged(const Control& c, int code)
+{
+    if (c.hangMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.hangMs));
+        return GP_ERROR_TIMEOUT;
+    }
+    return c.vanish ? code : GP_OK;
 }
 
 void appendLine(const std::string& path, const std::string& line)
@@ -270,8 +286,8 @@ int testCapture(Camera* camera, CameraCaptureType type, CameraFilePath* path, GP
 {
     CameraPrivateLibrary& pl = *camera->pl;
     const Control c = readControl(pl.dir);
-    if (c.vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(c, GP_ERROR_IO))
+        return err;
     if (type != GP_CAPTURE_IMAGE)
         return GP_ERROR_NOT_SUPPORTED;
     if (c.slowMs > 0)
@@ -305,8 +321,8 @@ int testPreview(Camera* camera, CameraFile* file, GPContext*)
 {
     CameraPrivateLibrary& pl = *camera->pl;
     const Control c = readControl(pl.dir);
-    if (c.vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(c, GP_ERROR_IO))
+        return err;
     if (c.nolive)
         return GP_ERROR_NOT_SUPPORTED;
     // A camera's live view comes at its own rate.
@@ -327,8 +343,8 @@ int testWaitForEvent(Camera* camera, int timeout, CameraEventType* type, void** 
 {
     CameraPrivateLibrary& pl = *camera->pl;
     *data = nullptr;
-    if (readControl(pl.dir).vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(readControl(pl.dir), GP_ERROR_IO))
+        return err;
     if (!pl.announced.empty()) {
         auto* path = static_cast<CameraFilePath*>(std::malloc(sizeof(CameraFilePath)));
         std::snprintf(path->folder, sizeof path->folder, "%s", kFolder);
@@ -351,8 +367,8 @@ int testWaitForEvent(Camera* camera, int timeout, CameraEventType* type, void** 
 int testGetConfig(Camera* camera, CameraWidget** window, GPContext*)
 {
     CameraPrivateLibrary& pl = *camera->pl;
-    if (readControl(pl.dir).vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(readControl(pl.dir), GP_ERROR_IO))
+        return err;
     gp_widget_new(GP_WIDGET_WINDOW, "Camera and Driver Configuration", window);
     gp_widget_set_name(*window, "main");
     std::map<std::string, CameraWidget*> sections;
@@ -390,8 +406,8 @@ int testGetConfig(Camera* camera, CameraWidget** window, GPContext*)
 int testSetConfig(Camera* camera, CameraWidget* window, GPContext* context)
 {
     CameraPrivateLibrary& pl = *camera->pl;
-    if (readControl(pl.dir).vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(readControl(pl.dir), GP_ERROR_IO))
+        return err;
     for (const Setting& s : settings()) {
         CameraWidget* w = nullptr;
         if (gp_widget_get_child_by_name(window, s.name, &w) < GP_OK || !gp_widget_changed(w))
@@ -459,8 +475,8 @@ int listFolders(CameraFilesystem*, const char* folder, CameraList* list, void*, 
 int listFiles(CameraFilesystem*, const char* folder, CameraList* list, void* data, GPContext*)
 {
     auto* camera = static_cast<Camera*>(data);
-    if (readControl(camera->pl->dir).vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(readControl(camera->pl->dir), GP_ERROR_IO))
+        return err;
     if (std::strcmp(folder, kFolder) == 0)
         for (const auto& f : camera->pl->files)
             gp_list_append(list, f.first.c_str(), nullptr);
@@ -488,8 +504,8 @@ int getFile(CameraFilesystem*, const char* folder, const char* name, CameraFileT
             CameraFile* file, void* data, GPContext*)
 {
     auto* camera = static_cast<Camera*>(data);
-    if (readControl(camera->pl->dir).vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(readControl(camera->pl->dir), GP_ERROR_IO))
+        return err;
     auto it = camera->pl->files.find(name);
     if (std::strcmp(folder, kFolder) != 0 || it == camera->pl->files.end())
         return GP_ERROR_FILE_NOT_FOUND;
@@ -501,8 +517,8 @@ int getFile(CameraFilesystem*, const char* folder, const char* name, CameraFileT
 int deleteFile(CameraFilesystem*, const char* folder, const char* name, void* data, GPContext*)
 {
     auto* camera = static_cast<Camera*>(data);
-    if (readControl(camera->pl->dir).vanish)
-        return GP_ERROR_IO;
+    if (const int err = unplugged(readControl(camera->pl->dir), GP_ERROR_IO))
+        return err;
     if (std::strcmp(folder, kFolder) != 0 || camera->pl->files.erase(name) == 0)
         return GP_ERROR_FILE_NOT_FOUND;
     writeCard(*camera->pl);
@@ -552,8 +568,8 @@ int camera_init(Camera* camera, GPContext* context)
     if (dir.compare(0, 5, "disk:") == 0)
         dir = dir.substr(5);
     const Control c = readControl(dir);
-    if (c.vanish)
-        return GP_ERROR_IO_USB_FIND;
+    if (const int err = unplugged(c, GP_ERROR_IO_USB_FIND))
+        return err;
     if (c.claimed) {
         gp_context_error(context, "Could not claim the USB device");
         return GP_ERROR_IO_USB_CLAIM;

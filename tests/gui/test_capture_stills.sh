@@ -121,6 +121,7 @@ pass "resumed after kill -9; BackSpace moves the photograph and its RAW file int
 # ISO is its first row, under the heading.
 xdotool key c
 wait_window Ajustes
+sleep 1  # the rows come from the camera's queue
 point_at $((WX + 380)) $((WY + 47))
 pick_iso() {  # DOWNS: the menu opens on the current value
     xdotool click 1
