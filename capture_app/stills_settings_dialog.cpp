@@ -182,13 +182,19 @@ void cb_changed(Fl_Widget* w, void* data)
     if (d->camera->setValue(e.name, wanted, why) < GP_OK) {
         std::fprintf(stderr, "The camera refused %s = %s: %s\n", e.name.c_str(), wanted.c_str(),
                      why.c_str());
-        say(*d, "A câmera recusou " + e.label + " = " + wanted + ".");
+        say(*d, d->camera->lost()
+                    ? "A câmera não responde (cabo solto ou desligada): " + e.label +
+                          " não foi mudado."
+                    : "A câmera recusou " + e.label + " = " + wanted + ".");
     } else {
         stills_settings_remember(d->settings_file, d->camera->name().model, e.name, wanted);
+        stills::setWidgetText(e.widget, wanted);  // the camera's value now
         say(*d, e.label + ": " + wanted);
     }
+    // The control shows the camera's value: asked again, or the last known
+    // when the camera does not answer.
     std::string now;
-    if (d->camera->value(e.name, now))
+    if (d->camera->value(e.name, now) || stills::widgetText(e.widget, now))
         show_value(e, now);
 }
 
