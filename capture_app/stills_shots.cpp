@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +231,15 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
         if (&f != &*jpeg && !f.jpeg)
             raw = &f;
 
+    // Whether the JPEG is whole is told by decoding it to its last line, at
+    // a reduced size, which is also the picture for the view; it goes on
+    // beside the writing, and nothing is decided before both are done.
+    stills::DecodedPhoto photo;
+    std::string undecodable;
+    std::future<bool> decoded = std::async(std::launch::async, [&] {
+        return stills::decodeWholeJpeg(jpeg->bytes, width, height, photo, undecodable);
+    });
+
     // The camera's own bytes, untouched, safely on disk before anything
     // else, whole or not.
     shot.jpeg_temp = temp_name(dir, ".jpg");
@@ -252,15 +262,12 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
         }
     }
 
-    // Whole? Every file as long as the camera said, and the JPEG decoded to
-    // its last line: at a reduced size, which is also the picture for the
-    // view.
-    stills::DecodedPhoto photo;
+    // Whole? Every file as long as the camera said, and the JPEG decoded.
     std::string damage;
     bool whole = stills::sizeAsAnnounced(*jpeg, damage) && (!raw || stills::sizeAsAnnounced(*raw, damage));
-    if (whole && !stills::decodeWholeJpeg(jpeg->bytes, width, height, photo, damage)) {
+    if (!decoded.get() && whole) {
         whole = false;
-        damage = jpeg->name + " cannot be decoded: " + damage;
+        damage = jpeg->name + " cannot be decoded: " + undecodable;
     }
     if (!whole) {
         // Kept where the animator finds it, out of the take; the camera keeps

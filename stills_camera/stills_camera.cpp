@@ -394,8 +394,13 @@ int StillsCamera::remove(const std::string& path, std::string& why)
 
 bool StillsCamera::savesToCard()
 {
-    std::string target;
-    return value("capturetarget", target) && lower(target).find("card") != std::string::npos;
+    // Read once, and again after it is set: not a question to the camera
+    // per shot.
+    if (toCard_ < 0) {
+        std::string target;
+        toCard_ = value("capturetarget", target) && lower(target).find("card") != std::string::npos;
+    }
+    return toCard_ == 1;
 }
 
 int StillsCamera::config(CameraWidget** tree, std::string& why)
@@ -429,6 +434,8 @@ int StillsCamera::setValue(const std::string& name, const std::string& value, st
     err = gp_camera_set_single_config(camera_, name.c_str(), w.root, context_);
     if (name == "imageformat")
         pairs_ = -1;  // read again at the next shot
+    if (name == "capturetarget")
+        toCard_ = -1;
     return err < GP_OK ? fail(err, why) : GP_OK;
 }
 

@@ -111,6 +111,8 @@ private:
     // when last read: 1, 0, or -1 till it is read (again after it is set).
     std::atomic<int> pairs_{-1};
     bool makesPairs();
+    // The same for whether it keeps its photographs on its card.
+    std::atomic<int> toCard_{-1};
 };
 
 // The code of a device named as a stills camera that takes no photograph (a
