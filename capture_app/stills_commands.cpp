@@ -46,6 +46,8 @@ std::string stills_shot_failure_text(const StillsShot& shot)
                "ligá-la de novo.";
     if (shot.busy)
         return "A foto não foi tirada: a câmera seguiu ocupada. Espaço tenta de novo.";
+    if (shot.no_jpeg)
+        return "A câmera fez só RAW, sem JPEG: a foto ficou nela. Escolha um formato com JPEG (C).";
     if (shot.fired)
         return "A foto não pôde ser gravada e ficou na câmera. Espaço tira outra.";
     return "A foto não foi tirada: a câmera recusou (cartão, foco?). Espaço tenta de novo.";

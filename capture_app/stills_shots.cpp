@@ -222,6 +222,7 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
                                    [](const stills::ShotFile& f) { return f.jpeg; });
     if (jpeg == files.end()) {
         shot.why = "the camera gave no JPEG picture (its image format is RAW only?)";
+        shot.no_jpeg = true;
         shot.keep_in_camera = true;  // nothing of it is kept here
         return finished();
     }

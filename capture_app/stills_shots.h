@@ -28,6 +28,7 @@ struct StillsShot {
     // failed after.
     bool fired = false;
     bool busy = false;  // the camera stayed busy
+    bool no_jpeg = false;  // the camera made no JPEG (its format is RAW only)
     // The photograph came damaged (cut short, undecodable): what came is
     // kept in the take's folder under these names, the camera keeps it.
     bool damaged = false;

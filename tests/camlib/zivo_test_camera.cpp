@@ -18,7 +18,8 @@
 //                      cut short over the cable), "garbage" (the JPEG on
 //                      the card is no picture at all), "gone" (the camera
 //                      is unplugged just after the shutter: the photograph
-//                      is on the card, every later call fails), "photo MB"
+//                      is on the card, every later call fails), "rawonly"
+//                      (a shot makes its RAW file alone), "photo MB"
 //                      (shots are 6000×4000 JPEGs of at least MB megabytes,
 //                      as a camera's largest, padded with comments)
 
@@ -78,6 +79,7 @@ struct Control {
     bool garbage = false;
     bool gone = false;
     int photoMb = 0;
+    bool rawOnly = false;
 };
 
 // One setting of the configuration tree.
@@ -176,6 +178,8 @@ Control readControl(const std::string& dir)
             c.gone = true;
         else if (word == "photo")
             in >> c.photoMb;
+        else if (word == "rawonly")
+            c.rawOnly = true;
     }
     if (c.fps < 1)
         c.fps = 1;
@@ -351,7 +355,12 @@ int testCapture(Camera* camera, CameraCaptureType type, CameraFilePath* path, GP
     pl.files[jpeg] = picture;
     std::string first = jpeg;
     std::vector<std::string> made{jpeg};
-    if (c.rawLateMs >= 0) {
+    if (c.rawOnly) {
+        pl.files.erase(jpeg);
+        first = shotName(n, "CR2");
+        pl.files[first] = shotRaw(n);
+        made = {first};
+    } else if (c.rawLateMs >= 0) {
         const std::string raw = shotName(n, "CR2");
         pl.files[raw] = shotRaw(n);
         made.push_back(raw);

@@ -117,6 +117,7 @@ TEST_F(StillsShotsTest, EveryFaultEndsWithThePhotographKeptOrOnTheCameraAndItsCa
         {"truncate", false, "Foto danificada: foto_danificada_IMG_", true},
         {"shortread", false, "Foto danificada: foto_danificada_IMG_", true},
         {"garbage", false, "Foto danificada: foto_danificada_IMG_", true},
+        {"rawonly", false, "só RAW", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -196,8 +197,8 @@ TEST_F(StillsShotsTest, ACameraBusyOnceStillGivesEveryPress)
 // lost holds whatever the order.
 TEST_F(StillsShotsTest, NothingIsLostWhateverTheFaultsInARow)
 {
-    const char* faults[] = {"", "", "busy 1", "fail", "vanish", "gone",
-                            "truncate", "shortread", "garbage", "raw", "slow 300"};
+    const char* faults[] = {"", "", "busy 1", "fail", "vanish", "gone", "truncate",
+                            "shortread", "garbage", "raw", "rawonly", "slow 300"};
     std::mt19937 random(2026);
     for (int i = 0; i < 30; ++i) {
         const char* control = faults[random() % (sizeof faults / sizeof *faults)];
