@@ -208,9 +208,10 @@ void ZivoCaptureUI::ask_take_settings(void* self)
                 stills_settings_remember(file, camera->name().model, v.first, v.second);
             }
         }
-        shots->tell(refused.empty() ? "Ajustes da tomada aplicados à câmera."
-                                    : "A câmera recusou ajustes da tomada: " + refused + ".");
+        if (!refused.empty())
+            shots->tell("A câmera recusou ajustes da tomada: " + refused + ".");
     });
+    ui->show_status("A câmera recebe os ajustes da tomada.");
 }
 
 void ZivoCaptureUI::collect_stills()
