@@ -559,8 +559,11 @@ void ZivoCaptureUI::show_status(const char* text)
     if (t == status_)
         return;
     status_ = t;
-    if (box_status != nullptr)
+    if (box_status != nullptr) {
         box_status->copy_label(plain_label(t).c_str());
+        // A line too long for the bar is read whole under the pointer.
+        box_status->copy_tooltip(t.empty() ? nullptr : plain_label(t).c_str());
+    }
 }
 
 void ZivoCaptureUI::keep_status(const std::string& text)

@@ -254,8 +254,22 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         // keeps its photograph.
         std::fprintf(stderr, "The photograph is not in the take: %s\n", why.c_str());
         set_filter(0);
-        keep_status("A foto não entrou na tomada (" + why + "). Ela continua na câmera e em " +
-                    shot.jpeg_temp + (shot.raw_temp.empty() ? "" : " e " + shot.raw_temp) + ".");
+        // Kept in sight, under the camera's name: a hidden name would be
+        // cleared away when the take is opened again.
+        std::string kept = shot.jpeg_temp;
+        const std::string stem = shot.camera_name.substr(0, shot.camera_name.rfind('.'));
+        const char prefix[] = "foto_fora_da_tomada_";
+        std::string visible = photo_beside_take(take.dir, prefix, shot.camera_name);
+        if (take_move_no_replace(shot.jpeg_temp, visible) == 0)
+            kept = visible;
+        if (!shot.raw_temp.empty()) {
+            visible = photo_beside_take(take.dir, prefix, stem + shot.raw_ext);
+            if (take_move_no_replace(shot.raw_temp, visible) == 0)
+                shot.raw_temp = visible;
+        }
+        std::fprintf(stderr, "It stays in the camera and in %s%s%s\n", kept.c_str(),
+                     shot.raw_temp.empty() ? "" : " and ", shot.raw_temp.c_str());
+        keep_status("Foto fora da tomada, em " + base_name(kept) + " e na câmera: " + why + ".");
         return;
     }
     const TakeShot& kept = take.shots[size_t(point)];

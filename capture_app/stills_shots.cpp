@@ -68,6 +68,12 @@ int write_synced_file(const std::string& path, const std::string& bytes)
 
 std::string damaged_photo_path(const std::string& dir, const std::string& camera_name)
 {
+    return photo_beside_take(dir, "foto_danificada_", camera_name);
+}
+
+std::string photo_beside_take(const std::string& dir, const std::string& prefix,
+                              const std::string& camera_name)
+{
     std::string base = camera_name;
     for (char& c : base)
         if (c == '/')
@@ -76,7 +82,7 @@ std::string damaged_photo_path(const std::string& dir, const std::string& camera
     const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : base.substr(dot);
     for (int n = 1;; ++n) {
-        const std::string path = dir + "/foto_danificada_" + stem +
+        const std::string path = dir + "/" + prefix + stem +
                                  (n == 1 ? "" : "-" + std::to_string(n)) + ext;
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0)

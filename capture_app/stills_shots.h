@@ -98,10 +98,13 @@ int write_synced_file(const std::string& path, const std::string& bytes);
 // and where the photograph is.
 std::string stills_shot_failure_text(const StillsShot& shot);
 
-// The name a damaged photograph the camera named `camera_name` is kept
-// under in `dir`, beside the take's captures and never taken for one:
-// "DIR/foto_danificada_IMG_0007.JPG", with "-2", "-3"... before the
+// The name a photograph the camera named `camera_name` is kept under in
+// `dir` when it is not in the take, beside the take's captures and never
+// taken for one: "DIR/PREFIXIMG_0007.JPG", with "-2", "-3"... before the
 // extension when that is taken.
+std::string photo_beside_take(const std::string& dir, const std::string& prefix,
+                              const std::string& camera_name);
+// A damaged one: "DIR/foto_danificada_IMG_0007.JPG".
 std::string damaged_photo_path(const std::string& dir, const std::string& camera_name);
 
 #endif

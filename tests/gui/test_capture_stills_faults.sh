@@ -5,8 +5,8 @@
 # Space); a photograph that comes cut short is kept beside the take under a
 # name the animator finds, left on the camera, kept out of take.txt, and the
 # status line says so (still there 2 s later) while the next Space shoots
-# again; a camera unplugged just after the shutter says the photograph is on
-# its card; settings are remembered in the user's folder whatever folder the
+# again; a photograph the take refuses is kept in sight beside it; a camera
+# unplugged just after the shutter says the photograph is on its card; settings are remembered in the user's folder whatever folder the
 # program starts in, an old zivo_conf.xml of the start folder taken over.
 . "$(dirname "$0")/lib.sh" "$1"
 
@@ -71,13 +71,30 @@ xdotool key space
 wait_for 60 lines_in_take 6 || fail "the Space after a damaged photograph did not shoot"
 pass "a photograph cut short: kept beside the take, left on the camera, said; Space shoots again"
 
+# The take refuses the change (a folder where its journal is written): the
+# photograph is kept in sight beside it and stays on the camera.
+mkdir "$TAKE/take.journal"
+xdotool key space
+refused_kept() {
+    ls "$TAKE" | grep -q "^foto_fora_da_tomada_IMG_0008.JPG$"
+}
+wait_for 60 refused_kept || fail "the photograph the take refused is not kept in sight: $(ls -a "$TAKE")"
+cmp -s "$TAKE/foto_fora_da_tomada_IMG_0008.JPG" "$CAMERA/shots/IMG_0008.JPG" ||
+    fail "what is kept is not the camera's photograph"
+grep -qx "IMG_0008.JPG" "$CAMERA/card.txt" || fail "the photograph the take refused left the camera"
+lines_in_take 6 || fail "take.txt: $(cat "$TAKE/take.txt")"
+wait_for 10 status_has_text || fail "the status line says nothing"
+has_dialog && fail "the refusal opened a message box"
+rmdir "$TAKE/take.journal"
+pass "the take refusing the photograph: kept in sight beside it, left on the camera, said"
+
 echo "gone" >"$CAMERA/control"
 xdotool key space
 two_failures() {
     [ "$(grep -c "The shot failed" "$WORK/stderr")" = 2 ]
 }
 wait_for 60 two_failures || fail "stderr: $(cat "$WORK/stderr")"
-grep -qx "IMG_0008.JPG" "$CAMERA/card.txt" || fail "the photograph is not on the camera: $(cat "$CAMERA/card.txt")"
+grep -qx "IMG_0009.JPG" "$CAMERA/card.txt" || fail "the photograph is not on the camera: $(cat "$CAMERA/card.txt")"
 wait_for 10 status_has_text || fail "the status line says nothing"
 cp "$SHOT" "$WORK/gone.png"
 sleep 2
