@@ -346,7 +346,13 @@ int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why, ShotOutc
             return fail(err, why);
         }
         if (type == GP_EVENT_FILE_ADDED && data) {
-            made.push_back(*static_cast<CameraFilePath*>(data));
+            // Some cameras announce again the file the shot named.
+            const auto* added = static_cast<CameraFilePath*>(data);
+            const bool known = std::any_of(made.begin(), made.end(), [added](const CameraFilePath& p) {
+                return std::strcmp(p.folder, added->folder) == 0 && std::strcmp(p.name, added->name) == 0;
+            });
+            if (!known)
+                made.push_back(*added);
             quietSince = Clock::now();
         }
         std::free(data);
