@@ -79,11 +79,22 @@ void ZivoCaptureUI::show_stills_status()
     }
 }
 
+void ZivoCaptureUI::lock_stills_settings(bool on)
+{
+    stills_settings_locked_ = on;
+    keep_status(on ? "Ajustes da câmera travados: C não os abre até Ctrl+T destravar."
+                   : "Ajustes da câmera destravados: C os abre.");
+}
+
 bool ZivoCaptureUI::stills_settings()
 {
     std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
     if (!camera || camera->lost())
         return false;
+    if (stills_settings_locked_) {
+        keep_status("Os ajustes da câmera estão travados para a tomada: Ctrl+T destrava.");
+        return true;
+    }
     if (stills_shots.pending() > 0) {
         show_status("Espere a foto terminar para ajustar a câmera.");
         return true;

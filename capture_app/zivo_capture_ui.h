@@ -205,6 +205,10 @@ private:
     void update_totals();
     void show_sizes();
     // A stills camera's photographs (stills_commands.cpp).
+    // Locked, the camera's settings cannot be opened (C) until unlocked
+    // (Ctrl+T), so that a shoot does not change them by a stray key.
+    void lock_stills_settings(bool on);
+    bool stills_settings_locked_ = false;
     bool shoot_still();
     bool stills_settings();
     void apply_remembered_settings();

@@ -7,7 +7,8 @@
 # status line says so (still there 2 s later) while the next Space shoots
 # again; a photograph the take refuses is kept in sight beside it; a camera
 # unplugged just after the shutter says the photograph is on its card; settings are remembered in the user's folder whatever folder the
-# program starts in, an old zivo_conf.xml of the start folder taken over.
+# program starts in, an old zivo_conf.xml of the start folder taken over; a
+# take offers back the settings it was shot with; Ctrl+T locks the settings.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CAMERA="$WORK/camera"
@@ -100,6 +101,28 @@ cp "$SHOT" "$WORK/gone.png"
 sleep 2
 status_has_text || fail "the message is gone 2 s later"
 pass "unplugged after the shutter: the photograph stays on the camera's card, said"
+kill_program
+
+# Locked (Ctrl+T), the camera's settings do not open on C; unlocked, they do.
+: >"$CAMERA/control"
+start_capture --source "$SOURCE" "$TAKE"
+open_capture_window
+wait_for 60 grep -qsx "iso=400" "$CAMERA/settings.log" || fail "the camera did not open again"
+xdotool key ctrl+t
+sleep 1
+xdotool key c
+sleep 3
+has_window Ajustes && fail "C opened the settings while they are locked"
+status_has_text || fail "the status line does not say the settings are locked"
+cp "$SHOT" "$WORK/locked.png"
+xdotool key ctrl+t
+sleep 1
+xdotool key c
+wait_window Ajustes
+point_at $((WX + 20)) $((WY + 20))
+xdotool key Escape
+wait_for 30 no_window Ajustes || fail "the settings dialog stayed open"
+pass "settings locked: C does not open them until Ctrl+T unlocks"
 kill_program
 
 # Started from another folder: the settings are the same.
