@@ -183,8 +183,7 @@ void cb_changed(Fl_Widget* w, void* data)
         std::fprintf(stderr, "The camera refused %s = %s: %s\n", e.name.c_str(), wanted.c_str(),
                      why.c_str());
         say(*d, d->camera->lost()
-                    ? "A câmera não responde (cabo solto ou desligada): " + e.label +
-                          " não foi mudado."
+                    ? "A câmera não responde: " + e.label + " não mudou."
                     : "A câmera recusou " + e.label + " = " + wanted + ".");
     } else {
         stills_settings_remember(d->settings_file, d->camera->name().model, e.name, wanted);
