@@ -669,14 +669,33 @@ void ZivoCaptureUI::show_status(const char* text)
 {
     const std::string t = text != nullptr ? text : "";
     // The live view clears the line on every picture; a shot under way
-    // stays said until it is done.
-    if (t.empty() && stills_shots.pending() > 0)
+    // stays said until it is done, and what became of a failed one until
+    // there is something else to say.
+    if (t.empty() && (stills_shots.pending() > 0 || status_kept_))
         return;
+    // A failed shot's words go first for a while: the camera going at the
+    // same time would say less.
+    if (status_kept_ && now_seconds() < status_kept_until_)
+        return;
+    status_kept_ = false;
     if (t == status_)
         return;
     status_ = t;
-    if (box_status != nullptr)
+    if (box_status != nullptr) {
         box_status->copy_label(plain_label(t).c_str());
+        // A line too long for the bar is read whole under the pointer.
+        box_status->copy_tooltip(t.empty() ? nullptr : plain_label(t).c_str());
+    }
+}
+
+void ZivoCaptureUI::keep_status(const std::string& text)
+{
+    // How long a failed shot's words stay before anything else is said.
+    constexpr double kKeptSeconds = 8;
+    status_kept_ = false;
+    show_status(text.c_str());
+    status_kept_ = true;
+    status_kept_until_ = now_seconds() + kKeptSeconds;
 }
 
 void ZivoCaptureUI::show_message(const std::string& text)

@@ -18,6 +18,15 @@ ZivoCaptureUI* hooks_ui = nullptr;
 // The camera selection's notice when it falls back to the file camera.
 const char kNoDigitizer[] = "MacVid Camera Not Found, using default";
 
+// A message box draws '@' as the start of a symbol: "@@" is one '@'.
+std::string label_text(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? std::string("@@") : std::string(1, c);
+    return out;
+}
+
 std::string shown_text(const char* text)
 {
     if (std::strcmp(text, kNoDigitizer) != 0)
@@ -26,9 +35,13 @@ std::string shown_text(const char* text)
         return "Outro programa está usando a câmera fotográfica (o montador automático da área "
                "de trabalho ou um gerenciador de fotos, por exemplo).\nFeche esse programa e "
                "tecle L para ligar a câmera de novo.";
+    if (stills::lastOpenFailure() == stills::kTakesNoPhotograph)
+        return "A fonte de imagens não tira fotos:\né um cartão de memória ou uma pasta de "
+               "imagens, não uma câmera\n(" + label_text(hooks_ui != nullptr ? hooks_ui->source : "") +
+               ").\nUsando a câmera substituta, que dá uma imagem preta.";
     std::string pt = "Câmera não encontrada";
     if (hooks_ui != nullptr && !hooks_ui->source.empty())
-        pt += " (fonte de imagens: " + hooks_ui->source + ")";
+        pt += " (fonte de imagens: " + label_text(hooks_ui->source) + ")";
     return pt + ".\nUsando a câmera substituta, que dá uma imagem preta.";
 }
 

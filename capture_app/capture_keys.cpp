@@ -45,6 +45,8 @@ bool ZivoCaptureUI::handle_key()
             choose_filter();
         else if (key == 'q')
             quit();
+        else if (key == 't')
+            lock_stills_settings(!stills_settings_locked_);
         else
             return false;
         return true;

@@ -7,6 +7,9 @@
 #include "files/file_paths.h"
 #include "stills_camera/open_camera.h"
 
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -16,7 +19,39 @@ namespace {
 // Every capture the system makes lasts 3 hundredths of a second per frame.
 constexpr int kFrameTime = 3;
 
+std::string base_name(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 }  // namespace
+
+std::string stills_shot_failure_text(const StillsShot& shot)
+{
+    // One line of the status bar each: the cause, where the photograph is,
+    // and what Space does now.
+    if (shot.damaged) {
+        std::string kept;
+        for (const std::string& f : shot.damaged_files)
+            kept += (kept.empty() ? "" : " e ") + base_name(f);
+        return "Foto danificada: " + (kept.empty() ? shot.camera_name : kept) +
+               " fica fora da tomada; a original segue na câmera. Espaço tira outra.";
+    }
+    if (shot.lost && shot.fired)
+        return "A câmera parou após o disparo: a foto" +
+               (shot.camera_name.empty() ? std::string() : " " + shot.camera_name) +
+               " ficou no cartão dela, fora da tomada. L tenta religar.";
+    if (shot.lost)
+        return "A foto não foi tirada: a câmera não responde (cabo solto ou desligada). L tenta "
+               "ligá-la de novo.";
+    if (shot.busy)
+        return "A foto não foi tirada: a câmera seguiu ocupada. Espaço tenta de novo.";
+    if (shot.no_jpeg)
+        return "A câmera fez só RAW, sem JPEG: a foto ficou nela. Escolha um formato com JPEG (C).";
+    if (shot.fired)
+        return "A foto não pôde ser gravada e ficou na câmera. Espaço tira outra.";
+    return "A foto não foi tirada: a câmera recusou (cartão, foco?). Espaço tenta de novo.";
+}
 
 bool ZivoCaptureUI::shoot_still()
 {
@@ -26,6 +61,7 @@ bool ZivoCaptureUI::shoot_still()
     if (imgv->playing)
         imgv->stop();
     ImgList* list = imgv->anim_list;
+    status_kept_ = false;  // the user goes on: the next shot is what to say
     stills_shots.shoot(take.dir, list->width, list->height, int(cnt_duration->value()));
     show_stills_status();
     return true;
@@ -43,6 +79,13 @@ void ZivoCaptureUI::show_stills_status()
     }
 }
 
+void ZivoCaptureUI::lock_stills_settings(bool on)
+{
+    stills_settings_locked_ = on;
+    keep_status(on ? "Ajustes da câmera travados: C não os abre até Ctrl+T destravar."
+                   : "Ajustes da câmera destravados: C os abre.");
+}
+
 bool ZivoCaptureUI::stills_settings()
 {
     std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
@@ -50,6 +93,10 @@ bool ZivoCaptureUI::stills_settings()
         return false;
     if (imgv->camera_lost)
         return false;
+    if (stills_settings_locked_) {
+        keep_status("Os ajustes da câmera estão travados para a tomada: Ctrl+T destrava.");
+        return true;
+    }
     // Shots still waiting are taken first: the camera's queue keeps order.
     busy_ = true;
     show_stills_settings(camera, stills_shots, stills_settings_file());
@@ -71,8 +118,24 @@ void ZivoCaptureUI::apply_remembered_settings()
         return;
     if (!camera->liveView())
         show_message("Esta câmera não manda imagem ao vivo: a vista mostra a última foto tirada.");
+    stills_settings_take_over(stills_settings_file(), stills_settings_old_file());
     const std::vector<StillsSetting> values =
         stills_settings_read(stills_settings_file(), camera->name().model);
+    // A take resumed that was shot with other settings: offered back once.
+    if (!take_settings_checked_) {
+        take_settings_checked_ = true;
+        const std::string model = camera->name().model;
+        std::vector<StillsSetting> shot_with =
+            stills_settings_read(stills_take_settings_file(take.dir), model);
+        if (!shot_with.empty()) {
+            take_settings_model_ = model;
+            take_settings_ = shot_with;
+        }
+        if (!take.shots.empty() && !shot_with.empty() && shot_with != values) {
+            take_settings_offer_ = shot_with;
+            Fl::add_timeout(0.0, ask_take_settings, this);
+        }
+    }
     if (values.empty())
         return;
     StillsShots* shots = &stills_shots;
@@ -92,6 +155,68 @@ void ZivoCaptureUI::apply_remembered_settings()
         if (!refused.empty())
             shots->tell("A câmera recusou ajustes guardados: " + refused + ".");
     });
+}
+
+// The take keeps the settings it is being shot with, so that resuming it
+// another day can give the camera the same look.
+void ZivoCaptureUI::record_take_settings()
+{
+    std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
+    if (!camera)
+        return;
+    const std::string model = camera->name().model;
+    const std::vector<StillsSetting> values = stills_settings_read(stills_settings_file(), model);
+    if (model == take_settings_model_ && values == take_settings_)
+        return;
+    if (values.empty() && take_settings_model_.empty())
+        return;  // nothing set yet that the take could give back
+    if (stills_settings_write(stills_take_settings_file(take.dir), model, values)) {
+        take_settings_model_ = model;
+        take_settings_ = values;
+    }
+}
+
+void ZivoCaptureUI::ask_take_settings(void* self)
+{
+    auto* ui = static_cast<ZivoCaptureUI*>(self);
+    if (ui->message_open_) {
+        Fl::repeat_timeout(0.2, ask_take_settings, self);
+        return;
+    }
+    std::string listed;
+    for (const StillsSetting& v : ui->take_settings_offer_)
+        listed += (listed.empty() ? "" : ", ") + v.first + " = " + v.second;
+    ui->message_open_ = true;
+    ui->busy_ = true;
+    const int answer = fl_choice("Esta tomada foi fotografada com outros ajustes da câmera:\n%s\n\n"
+                                 "Dar esses ajustes à câmera agora?",
+                                 "Manter os atuais", "Aplicar", nullptr, listed.c_str());
+    ui->busy_ = false;
+    ui->message_open_ = false;
+    std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
+    if (answer != 1 || !camera) {
+        ui->show_status("A câmera fica com os ajustes atuais.");
+        return;
+    }
+    const std::vector<StillsSetting> values = ui->take_settings_offer_;
+    const std::string file = stills_settings_file();
+    StillsShots* shots = &ui->stills_shots;
+    shots->run([camera, values, shots, file] {
+        std::string refused;
+        for (const StillsSetting& v : values) {
+            std::string why;
+            if (camera->setValue(v.first, v.second, why) < 0) {
+                std::fprintf(stderr, "The camera refused the take's %s = %s: %s\n",
+                             v.first.c_str(), v.second.c_str(), why.c_str());
+                refused += (refused.empty() ? "" : ", ") + v.first + " = " + v.second;
+            } else {
+                stills_settings_remember(file, camera->name().model, v.first, v.second);
+            }
+        }
+        if (!refused.empty())
+            shots->tell("A câmera recusou ajustes da tomada: " + refused + ".");
+    });
+    ui->show_status("A câmera recebe os ajustes da tomada.");
 }
 
 void ZivoCaptureUI::collect_stills()
@@ -115,14 +240,10 @@ void ZivoCaptureUI::collect_stills()
 void ZivoCaptureUI::keep_still(StillsShot& shot)
 {
     if (!shot.ok) {
+        // Said on the status line, never in a box: the next Space must
+        // shoot again, not close a message.
         std::fprintf(stderr, "The shot failed: %s\n", shot.why.c_str());
-        show_status("A foto não foi tirada.");
-        show_message(shot.lost
-                         ? "A foto não foi tirada: a câmera não responde (cabo solto ou câmera "
-                           "desligada).\nNada foi acrescentado à tomada."
-                         : "A foto não foi tirada: a câmera recusou (cartão, foco, câmera "
-                           "ocupada?).\nNada foi acrescentado à tomada. Veja as mensagens no "
-                           "terminal.");
+        keep_status(stills_shot_failure_text(shot));
         return;
     }
     // At the capture point, as a camera picture goes: named and listed in
@@ -137,10 +258,23 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         // Nothing is lost: the files stay where they are, and the camera
         // keeps its photograph.
         std::fprintf(stderr, "The photograph is not in the take: %s\n", why.c_str());
-        show_status("A foto não foi gravada na tomada.");
         set_filter(0);
-        show_message("A foto não pôde entrar na tomada: " + why + ".\nEla continua na câmera e em " +
-                     shot.jpeg_temp + (shot.raw_temp.empty() ? "" : " e " + shot.raw_temp) + ".");
+        // Kept in sight, under the camera's name: a hidden name would be
+        // cleared away when the take is opened again.
+        std::string kept = shot.jpeg_temp;
+        const std::string stem = shot.camera_name.substr(0, shot.camera_name.rfind('.'));
+        const char prefix[] = "foto_fora_da_tomada_";
+        std::string visible = photo_beside_take(take.dir, prefix, shot.camera_name);
+        if (take_move_no_replace(shot.jpeg_temp, visible) == 0)
+            kept = visible;
+        if (!shot.raw_temp.empty()) {
+            visible = photo_beside_take(take.dir, prefix, stem + shot.raw_ext);
+            if (take_move_no_replace(shot.raw_temp, visible) == 0)
+                shot.raw_temp = visible;
+        }
+        std::fprintf(stderr, "It stays in the camera and in %s%s%s\n", kept.c_str(),
+                     shot.raw_temp.empty() ? "" : " and ", shot.raw_temp.c_str());
+        keep_status("Foto fora da tomada, em " + base_name(kept) + " e na câmera: " + why + ".");
         return;
     }
     const TakeShot& kept = take.shots[size_t(point)];
@@ -152,6 +286,7 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
     captures_added(shots_before, point_before, cell_before);
     if (!shot.keep_in_camera)
         stills_shots.remove_from_camera(shot.camera_files);
+    record_take_settings();
     std::printf("Shot %s%s%s\n", name.c_str(), raw.empty() ? "" : " + ", raw.c_str());
     const std::string said = "Foto gravada: " + name + (raw.empty() ? "" : " + " + raw);
     show_status(said.c_str());

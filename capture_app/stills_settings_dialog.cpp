@@ -59,6 +59,7 @@ struct Answer {
     std::string wanted;
     bool taken = false;
     std::string why;
+    bool lost = false;  // the camera did not answer: nothing was refused
     bool have_now = false;
     std::string now;
 };
@@ -255,7 +256,8 @@ void cb_changed(Fl_Widget* w, void* data)
     ++d->pending;
     d->queue->run([camera, exchange, asked]() mutable {
         asked.taken = camera->setValue(asked.name, asked.wanted, asked.why) >= GP_OK;
-        asked.have_now = camera->value(asked.name, asked.now);
+        asked.lost = camera->lost();
+        asked.have_now = !asked.lost && camera->value(asked.name, asked.now);
         std::lock_guard<std::mutex> lock(exchange->mutex);
         exchange->answers.push_back(std::move(asked));
     });
@@ -388,13 +390,19 @@ void take_answers(Dialog& d)
         if (!a.taken) {
             std::fprintf(stderr, "The camera refused %s = %s: %s\n", a.name.c_str(),
                          a.wanted.c_str(), a.why.c_str());
-            say(d, "A câmera recusou " + label + " = " + a.wanted + ".");
+            say(d, a.lost ? "A câmera não responde: " + label + " não mudou."
+                          : "A câmera recusou " + label + " = " + a.wanted + ".");
         } else {
             stills_settings_remember(d.settings_file, d.model, a.name, a.wanted);
             say(d, label + ": " + a.wanted);
         }
-        if (a.have_now && it != d.entries.end())
-            show_value(*it, a.now);
+        // The control shows the camera's value: asked again, or the last
+        // known when the camera does not answer.
+        if (it != d.entries.end()) {
+            if (a.have_now)
+                it->row.value = a.now;
+            show_value(*it, it->row.value);
+        }
     }
 }
 

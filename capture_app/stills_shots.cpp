@@ -1,7 +1,9 @@
 #include "capture_app/stills_shots.h"
 
-#include "media/jpeg_file.h"
+#include "media/rgb_fit.h"
+#include "stills_camera/photo_check.h"
 #include "stills_camera/open_camera.h"
+#include "take/take.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +64,30 @@ int write_synced_file(const std::string& path, const std::string& bytes)
     if (err != 0)
         ::unlink(path.c_str());
     return err;
+}
+
+std::string damaged_photo_path(const std::string& dir, const std::string& camera_name)
+{
+    return photo_beside_take(dir, "foto_danificada_", camera_name);
+}
+
+std::string photo_beside_take(const std::string& dir, const std::string& prefix,
+                              const std::string& camera_name)
+{
+    std::string base = camera_name;
+    for (char& c : base)
+        if (c == '/')
+            c = '_';
+    const size_t dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : base.substr(dot);
+    for (int n = 1;; ++n) {
+        const std::string path = dir + "/" + prefix + stem +
+                                 (n == 1 ? "" : "-" + std::to_string(n)) + ext;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return path;
+    }
 }
 
 StillsShots::StillsShots() : worker_([this] { work(); }) {}
@@ -212,40 +240,44 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
         return finished();
     }
     std::vector<stills::ShotFile> files;
-    if (camera->shoot(files, shot.why) < 0) {
+    stills::ShotOutcome outcome;
+    if (camera->shoot(files, shot.why, &outcome) < 0) {
         shot.lost = camera->lost();
+        shot.fired = outcome.fired;
+        shot.busy = outcome.busy;
+        for (const std::string& left : outcome.left)
+            shot.camera_name += (shot.camera_name.empty() ? "" : ", ") +
+                                left.substr(left.rfind('/') + 1);
+        shot.keep_in_camera = true;
         return finished();
     }
-    for (const stills::ShotFile& f : files)
-        shot.camera_files.push_back(f.path);
+    shot.fired = true;
     shot.keep_in_camera = camera->savesToCard();
     const auto jpeg = std::find_if(files.begin(), files.end(),
                                    [](const stills::ShotFile& f) { return f.jpeg; });
     if (jpeg == files.end()) {
         shot.why = "the camera gave no JPEG picture (its image format is RAW only?)";
+        shot.no_jpeg = true;
         shot.keep_in_camera = true;  // nothing of it is kept here
         return finished();
     }
+    shot.camera_name = jpeg->name;
     const stills::ShotFile* raw = nullptr;
     for (const stills::ShotFile& f : files)
-        if (!f.jpeg)
+        if (&f != &*jpeg && !f.jpeg)
             raw = &f;
 
-    // The picture in memory: the photograph scaled down as it is decoded.
-    shot.frame = std::make_unique<zivo::Frame>(width, height);
-    std::FILE* in = fmemopen(const_cast<char*>(jpeg->bytes.data()), jpeg->bytes.size(), "rb");
-    const bool decoded = in && read_JPEG_stream_fitted(in, jpeg->name.c_str(), shot.frame->GetData(),
-                                                width, height);
-    if (in)
-        std::fclose(in);
-    if (!decoded) {
-        shot.why = "the camera's picture " + jpeg->name + " cannot be decoded";
-        shot.frame.reset();
-        shot.keep_in_camera = true;
-        return finished();
-    }
+    // Whether the JPEG is whole is told by decoding it to its last line, at
+    // a reduced size, which is also the picture for the view; it goes on
+    // beside the writing, and nothing is decided before both are done.
+    stills::DecodedPhoto photo;
+    std::string undecodable;
+    std::future<bool> decoded = std::async(std::launch::async, [&] {
+        return stills::decodeWholeJpeg(jpeg->bytes, width, height, photo, undecodable);
+    });
 
-    // The camera's own bytes, untouched, safely on disk before anything else.
+    // The camera's own bytes, untouched, safely on disk before anything
+    // else, whole or not.
     shot.jpeg_temp = temp_name(dir, ".jpg");
     if (const int err = write_synced_file(shot.jpeg_temp, jpeg->bytes)) {
         shot.why = "cannot write " + shot.jpeg_temp + ": " + std::strerror(err);
@@ -264,6 +296,48 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
             shot.keep_in_camera = true;
             return finished();
         }
+    }
+
+    // Whole? Every file as long as the camera said, and the JPEG decoded.
+    std::string damage;
+    bool whole = stills::sizeAsAnnounced(*jpeg, damage) && (!raw || stills::sizeAsAnnounced(*raw, damage));
+    if (!decoded.get() && whole) {
+        whole = false;
+        damage = jpeg->name + " cannot be decoded: " + undecodable;
+    }
+    if (!whole) {
+        // Kept where the animator finds it, out of the take; the camera keeps
+        // its own.
+        shot.damaged = true;
+        shot.why = damage;
+        shot.keep_in_camera = true;
+        for (std::string* temp : {&shot.jpeg_temp, &shot.raw_temp}) {
+            if (temp->empty())
+                continue;
+            const std::string& name = temp == &shot.jpeg_temp ? jpeg->name : raw->name;
+            std::string kept = damaged_photo_path(dir, name);
+            int err = take_move_no_replace(*temp, kept);
+            if (err == EEXIST)  // named meanwhile: the next free name
+                err = take_move_no_replace(*temp, kept = damaged_photo_path(dir, name));
+            shot.damaged_files.push_back(err == 0 ? kept : *temp);
+        }
+        shot.jpeg_temp.clear();
+        shot.raw_temp.clear();
+        return finished();
+    }
+    for (const stills::ShotFile& f : files)
+        if (&f == &*jpeg || &f == raw)
+            shot.camera_files.push_back(f.path);
+
+    shot.frame = std::make_unique<zivo::Frame>(width, height);
+    ffmpeg::FrameScaler scaler;
+    if (photo.width == width && photo.height == height) {
+        std::copy(photo.rgb.begin(), photo.rgb.end(), shot.frame->GetData());
+    } else if (!fit_rgb(scaler, photo.rgb.data(), photo.width, photo.height, shot.frame->GetData(),
+                        width, height, 0, fit_within(photo.fullWidth, photo.fullHeight, width, height))) {
+        // The photograph is whole and on disk: only the view lacks it.
+        std::fprintf(stderr, "Cannot scale the photograph %s for the view\n", jpeg->name.c_str());
+        std::fill(shot.frame->GetData(), shot.frame->GetData() + size_t(width) * height * 3, 0);
     }
     if (!camera->liveView())
         stills::publishStill(jpeg->bytes);

@@ -25,6 +25,16 @@ struct StillsShot {
     bool ok = false;
     std::string why;    // English, with the library's text, when not ok
     bool lost = false;  // failed because the camera went
+    // The camera took the photograph (it is on its card) though the shot
+    // failed after.
+    bool fired = false;
+    bool busy = false;  // the camera stayed busy
+    bool no_jpeg = false;  // the camera made no JPEG (its format is RAW only)
+    // The photograph came damaged (cut short, undecodable): what came is
+    // kept in the take's folder under these names, the camera keeps it.
+    bool damaged = false;
+    std::vector<std::string> damaged_files;
+    std::string camera_name;  // the camera's name of the JPEG: IMG_0007.JPG
     int duration = 1;   // asked for when Space was pressed
     // The camera's own bytes, synced to disk under hidden names in the
     // take's folder; "" when none.
@@ -97,5 +107,18 @@ private:
 // Writes `bytes` as a new file `path` (never over one) and syncs it to disk.
 // 0, or the errno; nothing is left behind on failure.
 int write_synced_file(const std::string& path, const std::string& bytes);
+
+// What the window says of a shot that failed, in Portuguese: its real cause
+// and where the photograph is.
+std::string stills_shot_failure_text(const StillsShot& shot);
+
+// The name a photograph the camera named `camera_name` is kept under in
+// `dir` when it is not in the take, beside the take's captures and never
+// taken for one: "DIR/PREFIXIMG_0007.JPG", with "-2", "-3"... before the
+// extension when that is taken.
+std::string photo_beside_take(const std::string& dir, const std::string& prefix,
+                              const std::string& camera_name);
+// A damaged one: "DIR/foto_danificada_IMG_0007.JPG".
+std::string damaged_photo_path(const std::string& dir, const std::string& camera_name);
 
 #endif

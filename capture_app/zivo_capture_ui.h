@@ -222,6 +222,10 @@ private:
     void update_totals();
     void show_sizes();
     // A stills camera's photographs (stills_commands.cpp).
+    // Locked, the camera's settings cannot be opened (C) until unlocked
+    // (Ctrl+T), so that a shoot does not change them by a stray key.
+    void lock_stills_settings(bool on);
+    bool stills_settings_locked_ = false;
     bool shoot_still();
     bool stills_settings();
     void apply_remembered_settings();
@@ -239,9 +243,22 @@ private:
     bool messages_due_ = false;
     bool message_open_ = false;
     std::string status_;
+    // A failed shot's message: cleared only by another text, and not
+    // before status_kept_until_ (now_seconds) unless the user shoots again.
+    bool status_kept_ = false;
+    double status_kept_until_ = 0;
+    void keep_status(const std::string& text);
     std::string totals_;
     double last_memory_draw_ = 0;
     unsigned long stills_camera_seen_ = 0;  // the stills camera last set up
+    // The settings the take was shot with (its camera_settings.xml), as
+    // last written or read, and those offered back when it is resumed.
+    std::string take_settings_model_;
+    std::vector<std::pair<std::string, std::string>> take_settings_;
+    std::vector<std::pair<std::string, std::string>> take_settings_offer_;
+    bool take_settings_checked_ = false;
+    void record_take_settings();
+    static void ask_take_settings(void* self);
     double last_reconnect_ = 0;
     bool resume_live_ = false;  // the view was live when the camera went
     bool busy_ = false;         // a command runs that takes the keys' events

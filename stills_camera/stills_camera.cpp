@@ -15,15 +15,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace stills {
 
 namespace {
 
-// How long a shot may take to announce its further files (the JPEG of a
-// RAW + JPEG pair) once the first one is there.
-constexpr int kFirstFileWaitMs = 3000;
-constexpr int kMoreFilesWaitMs = 200;
+// How long a shot may take to announce the rest of its files (the second of
+// a RAW + JPEG pair, in either order): a camera writing a large RAW to a
+// slow card takes seconds.
+constexpr int kAllFilesWaitMs = 8000;
+// Once what the camera is known to make is there, the time given to any
+// further announcement (a camera that never says its shot is complete).
+constexpr int kQuietMs = 200;
+// How long the first shot waits for the camera to say it is complete
+// before the camera is taken for one that never does.
+constexpr int kFirstCompleteWaitMs = 2000;
+// A busy camera is asked again this often, for this long.
+constexpr int kBusyRetryMs = 100;
+constexpr int kBusyForMs = 5000;
 
 void collectError(GPContext*, const char* text, void* data)
 {
@@ -44,6 +55,18 @@ std::string lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text;
+}
+
+bool endsWith(const std::string& text, const char* end)
+{
+    const size_t n = std::strlen(end);
+    return text.size() > n && text.compare(text.size() - n, n, end) == 0;
+}
+
+bool isJpegName(const std::string& name)
+{
+    const std::string n = lower(name);
+    return endsWith(n, ".jpg") || endsWith(n, ".jpeg");
 }
 
 // A widget released however the function that got it ends.
@@ -74,6 +97,11 @@ bool isLostError(int err)
     default:
         return false;
     }
+}
+
+bool isBusyError(int err)
+{
+    return err == GP_ERROR_CAMERA_BUSY;
 }
 
 bool isHeldError(int err)
@@ -126,8 +154,16 @@ std::unique_ptr<StillsCamera> StillsCamera::open(const CameraName& name, int& er
         return done(err, resultText(err)), nullptr;
     if ((index = gp_abilities_list_lookup_model(abilities, name.model.c_str())) < GP_OK)
         return done(GP_ERROR_MODEL_NOT_FOUND, "no driver knows the model '" + name.model + "'"), nullptr;
-    if ((err = gp_abilities_list_get_abilities(abilities, index, &a)) < GP_OK ||
-        (err = gp_camera_set_abilities(cam->camera_, a)) < GP_OK)
+    if ((err = gp_abilities_list_get_abilities(abilities, index, &a)) < GP_OK)
+        return done(err, resultText(err)), nullptr;
+    // What detection leaves out is refused when named by hand too: a card
+    // in a reader or a folder of pictures takes no photograph.
+    if ((a.operations & GP_OPERATION_CAPTURE_IMAGE) == 0)
+        return done(kTakesNoPhotograph,
+                    "'" + name.model + "' takes no photograph (a memory card or a folder of "
+                    "pictures, not a camera)"),
+               nullptr;
+    if ((err = gp_camera_set_abilities(cam->camera_, a)) < GP_OK)
         return done(err, resultText(err)), nullptr;
     if ((err = gp_port_info_list_new(&ports)) < GP_OK ||
         (err = gp_port_info_list_load(ports)) < GP_OK)
@@ -228,66 +264,131 @@ int StillsCamera::download(const std::string& folder, const std::string& name, S
     if (err >= GP_OK) {
         out.name = name;
         out.bytes.assign(data, size);
-        out.jpeg = isJpegBytes(out.bytes);
+        out.jpeg = isJpegName(name) || isJpegBytes(out.bytes);
+        // The size the camera gives for the file, to tell a transfer cut
+        // short from a whole one.
+        CameraFileInfo info;
+        if (gp_camera_file_get_info(camera_, folder.c_str(), name.c_str(), &info, context_) >=
+                GP_OK &&
+            (info.file.fields & GP_FILE_INFO_SIZE))
+            out.announced = (long long)info.file.size;
     }
     gp_file_free(file);
     return err;
 }
 
-int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why)
+int StillsCamera::shoot(std::vector<ShotFile>& files, std::string& why, ShotOutcome* outcome)
 {
+    ShotOutcome ignored;
+    ShotOutcome& out = outcome ? *outcome : ignored;
+    out = ShotOutcome{};
     shooting_ = true;
     struct Done {
         std::atomic<bool>& flag;
         ~Done() { flag = false; }
     } done{shooting_};
-    const auto lock = useCamera();
-    errors_.clear();
     files.clear();
+    const bool pair = makesPairs();
+
+    using Clock = std::chrono::steady_clock;
+    const auto lock = useCamera();
     CameraFilePath first = {};
-    int err = gp_camera_capture(camera_, GP_CAPTURE_IMAGE, &first, context_);
-    if (err < GP_OK)
+    int err = GP_OK;
+    const auto busyUntil = Clock::now() + std::chrono::milliseconds(kBusyForMs);
+    for (;;) {
+        errors_.clear();
+        err = gp_camera_capture(camera_, GP_CAPTURE_IMAGE, &first, context_);
+        if (!isBusyError(err) || Clock::now() >= busyUntil)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBusyRetryMs));
+    }
+    if (err < GP_OK) {
+        out.busy = isBusyError(err);
         return fail(err, why);
+    }
+    out.fired = true;
     std::vector<CameraFilePath> made{first};
 
-    // A camera that makes RAW + JPEG names one file and announces the other.
-    auto hasJpegName = [&made] {
-        for (const CameraFilePath& p : made) {
-            const std::string n = lower(p.name);
-            if (n.size() > 4 && (n.compare(n.size() - 4, 4, ".jpg") == 0 ||
-                                 (n.size() > 5 && n.compare(n.size() - 5, 5, ".jpeg") == 0)))
-                return true;
-        }
-        return false;
+    auto count = [&made](bool jpeg) {
+        int n = 0;
+        for (const CameraFilePath& p : made)
+            n += isJpegName(p.name) == jpeg;
+        return n;
     };
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kFirstFileWaitMs);
+    // Everything expected is there: a JPEG, and its RAW when the camera
+    // makes pairs.
+    auto allThere = [&] { return count(true) > 0 && (!pair || count(false) > 0); };
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kAllFilesWaitMs);
+    bool complete = false;
+    auto quietSince = Clock::now();
+    Clock::time_point thereSince{};
     for (;;) {
-        const bool jpegThere = hasJpegName();
+        const bool there = allThere();
+        const auto now = Clock::now();
+        if (there && thereSince == Clock::time_point{})
+            thereSince = now;
+        if (there && complete)
+            break;
+        // A camera that says when its shot is complete is waited for; one
+        // that does not gets a short quiet time once the files it is known
+        // to make are there.
+        if (there && completes_ == Completes::Unknown &&
+            now - thereSince >= std::chrono::milliseconds(kFirstCompleteWaitMs))
+            completes_ = Completes::No;
+        if (there && completes_ == Completes::No && now - quietSince >= std::chrono::milliseconds(kQuietMs))
+            break;
+        if (now >= deadline)
+            break;
         CameraEventType type = GP_EVENT_UNKNOWN;
         void* data = nullptr;
-        err = gp_camera_wait_for_event(camera_, jpegThere ? kMoreFilesWaitMs : 500, &type, &data,
-                                       context_);
+        err = gp_camera_wait_for_event(camera_, 100, &type, &data, context_);
         if (err == GP_ERROR_NOT_SUPPORTED)
             break;  // a camera without events names its one file
-        if (err < GP_OK)
+        if (err < GP_OK) {
+            for (const CameraFilePath& p : made)
+                out.left.push_back(std::string(p.folder) + "/" + p.name);
             return fail(err, why);
-        if (type == GP_EVENT_FILE_ADDED && data)
-            made.push_back(*static_cast<CameraFilePath*>(data));
+        }
+        if (type == GP_EVENT_FILE_ADDED && data) {
+            // Some cameras announce again the file the shot named.
+            const auto* added = static_cast<CameraFilePath*>(data);
+            const bool known = std::any_of(made.begin(), made.end(), [added](const CameraFilePath& p) {
+                return std::strcmp(p.folder, added->folder) == 0 && std::strcmp(p.name, added->name) == 0;
+            });
+            if (!known)
+                made.push_back(*added);
+            quietSince = Clock::now();
+        }
         std::free(data);
-        if (type == GP_EVENT_CAPTURE_COMPLETE && hasJpegName())
-            break;
-        if (type == GP_EVENT_TIMEOUT && (jpegThere || Clock::now() > deadline))
-            break;
+        if (type == GP_EVENT_CAPTURE_COMPLETE) {
+            complete = true;
+            completes_ = Completes::Yes;
+        }
     }
-    for (const CameraFilePath& p : made) {
+    for (size_t i = 0; i < made.size(); ++i) {
+        const CameraFilePath& p = made[i];
         ShotFile file;
-        if ((err = download(p.folder, p.name, file)) < GP_OK)
+        if ((err = download(p.folder, p.name, file)) < GP_OK) {
+            for (size_t j = i; j < made.size(); ++j)
+                out.left.push_back(std::string(made[j].folder) + "/" + made[j].name);
             return fail(err, why);
+        }
         file.path = std::string(p.folder) + "/" + p.name;
         files.push_back(std::move(file));
     }
     return GP_OK;
+}
+
+bool StillsCamera::makesPairs()
+{
+    if (pairs_ < 0) {
+        std::string format;
+        const std::string f = value("imageformat", format) ? lower(format) : "";
+        pairs_ = f.find("raw") != std::string::npos &&
+                 (f.find("jpeg") != std::string::npos || f.find("jpg") != std::string::npos ||
+                  f.find('+') != std::string::npos);
+    }
+    return pairs_ == 1;
 }
 
 int StillsCamera::remove(const std::string& path, std::string& why)
@@ -303,8 +404,13 @@ int StillsCamera::remove(const std::string& path, std::string& why)
 
 bool StillsCamera::savesToCard()
 {
-    std::string target;
-    return value("capturetarget", target) && lower(target).find("card") != std::string::npos;
+    // Read once, and again after it is set: not a question to the camera
+    // per shot.
+    if (toCard_ < 0) {
+        std::string target;
+        toCard_ = value("capturetarget", target) && lower(target).find("card") != std::string::npos;
+    }
+    return toCard_ == 1;
 }
 
 int StillsCamera::config(CameraWidget** tree, std::string& why)
@@ -336,6 +442,10 @@ int StillsCamera::setValue(const std::string& name, const std::string& value, st
     if ((err = setWidgetText(w.root, value)) < GP_OK)
         return fail(err, why);
     err = gp_camera_set_single_config(camera_, name.c_str(), w.root, context_);
+    if (name == "imageformat")
+        pairs_ = -1;  // read again at the next shot
+    if (name == "capturetarget")
+        toCard_ = -1;
     return err < GP_OK ? fail(err, why) : GP_OK;
 }
 

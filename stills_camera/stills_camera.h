@@ -24,6 +24,16 @@ struct ShotFile {
     std::string path;   // with its folder in the camera, for remove()
     std::string bytes;  // untouched
     bool jpeg = false;
+    long long announced = -1;  // the size the camera gives for it; -1 unknown
+};
+
+// How far a shot went, for saying what became of the photograph.
+struct ShotOutcome {
+    bool fired = false;  // the camera took the photograph (it is on its card)
+    bool busy = false;   // the camera stayed busy for as long as it was asked
+    // Files the camera made that are not among those downloaded: they stay
+    // on the camera.
+    std::vector<std::string> left;
 };
 
 class StillsCamera {
@@ -41,8 +51,10 @@ public:
     int preview(std::string& jpeg, std::string& why);
 
     // Takes a photograph and downloads every file it made (the JPEG, and a
-    // RAW file when the camera makes both). The files stay in the camera.
-    int shoot(std::vector<ShotFile>& files, std::string& why);
+    // RAW file when the camera makes both, announced in either order). The
+    // files stay in the camera. A camera busy (focusing, writing its card)
+    // is asked again for a few seconds before that is the answer.
+    int shoot(std::vector<ShotFile>& files, std::string& why, ShotOutcome* outcome = nullptr);
     // Removes a file a shot made (its path) from the camera's memory.
     int remove(const std::string& path, std::string& why);
     // True when the camera keeps its photographs on its card by its own
@@ -92,10 +104,25 @@ private:
     std::atomic<bool> lost_{false};
     std::atomic<bool> liveView_{true};
     std::atomic<bool> shooting_{false};
+    // Under mutex_: whether the camera says when a shot's files are all
+    // announced (learnt on its first shot).
+    enum class Completes { Unknown, Yes, No } completes_ = Completes::Unknown;
+    // Whether the camera makes RAW + JPEG pairs, as its image format said
+    // when last read: 1, 0, or -1 till it is read (again after it is set).
+    std::atomic<int> pairs_{-1};
+    bool makesPairs();
+    // The same for whether it keeps its photographs on its card.
+    std::atomic<int> toCard_{-1};
 };
+
+// The code of a device named as a stills camera that takes no photograph (a
+// memory card in a reader, a folder of pictures): no camera to shoot with.
+constexpr int kTakesNoPhotograph = -7001;
 
 // True for the codes a camera gives once the cable is pulled or it is off.
 bool isLostError(int err);
+// True for the code of a camera busy with something else for a moment.
+bool isBusyError(int err);
 // True for the code of a camera another program holds.
 bool isHeldError(int err);
 // The library's text for a code.

@@ -11,7 +11,20 @@
 //                      with a time-out, as a camera that stopped answering
 //                      without going), "nolive" (no live view), "fps N" (live view rate,
 //                      30 unless said), "raw" (RAW + JPEG whatever the
-//                      image format says)
+//                      image format says), "busy N" (the first N shots of
+//                      the camera opened are answered "camera busy"),
+//                      "rawlate MS" (RAW + JPEG, the JPEG named by the shot
+//                      and the RAW announced MS milliseconds later),
+//                      "truncate" (the JPEG on the card is cut short),
+//                      "shortread" (the card's JPEG is whole but comes
+//                      cut short over the cable), "garbage" (the JPEG on
+//                      the card is no picture at all), "gone" (the camera
+//                      is unplugged just after the shutter: the photograph
+//                      is on the card, every later call fails), "rawonly"
+//                      (a shot makes its RAW file alone), "photo MB"
+//                      (shots are 6000×4000 JPEGs of at least MB megabytes,
+//                      as a camera's largest, padded with comments)
+
 //   DIR/settings.log   "name=value" for every value set, in order
 //   DIR/card.txt       the files still in the camera, one a line
 //   DIR/shots/NAME     a copy of every file a shot made
@@ -29,6 +42,7 @@
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +75,14 @@ struct Control {
     bool nolive = false;
     bool raw = false;
     int fps = 30;
+    int busy = 0;
+    int rawLateMs = -1;
+    bool truncate = false;
+    bool shortRead = false;
+    bool garbage = false;
+    bool gone = false;
+    int photoMb = 0;
+    bool rawOnly = false;
 };
 
 // One setting of the configuration tree.
@@ -115,6 +137,12 @@ struct _CameraPrivateLibrary {
     long previews = 0;
     std::chrono::steady_clock::time_point nextPreview;
     std::string shotJpeg;  // encoded once, without its comment
+    std::string largeJpeg;  // the same for "photo MB"
+    int busyGiven = 0;
+    bool unplugged = false;  // after a shot with "gone"
+    // A file announced later than the shot: its name and when.
+    std::string late;
+    std::chrono::steady_clock::time_point lateDue;
 };
 
 namespace {
@@ -141,6 +169,22 @@ Control readControl(const std::string& dir)
             c.nolive = true;
         else if (word == "raw")
             c.raw = true;
+        else if (word == "busy")
+            in >> c.busy;
+        else if (word == "rawlate")
+            in >> c.rawLateMs;
+        else if (word == "truncate")
+            c.truncate = true;
+        else if (word == "shortread")
+            c.shortRead = true;
+        else if (word == "garbage")
+            c.garbage = true;
+        else if (word == "gone")
+            c.gone = true;
+        else if (word == "photo")
+            in >> c.photoMb;
+        else if (word == "rawonly")
+            c.rawOnly = true;
     }
     if (c.fps < 1)
         c.fps = 1;
@@ -228,30 +272,40 @@ std::string encodeJpeg(const std::vector<unsigned char>& rgb, int w, int h, int 
 }
 
 // The photograph of shot n: the encoded picture with a comment marker
-// after its start marker, so that every shot has bytes of its own.
-std::string shotJpeg(CameraPrivateLibrary& pl, int n)
+// after its start marker, so that every shot has bytes of its own; with
+// `photoMb`, a 6000×4000 picture padded with comments to that size.
+std::string shotJpeg(CameraPrivateLibrary& pl, int n, int photoMb = 0)
 {
     // Encoded once per camera folder: a program that opens the camera for
     // each shot (the command-line tool) then pays no more than a camera.
-    const std::string cached = pl.dir + "/.shot_picture.jpg";
-    if (pl.shotJpeg.empty()) {
+    const bool large = photoMb > 0;
+    const int w = large ? 6000 : kShotWidth, h = large ? 4000 : kShotHeight;
+    std::string& picture = large ? pl.largeJpeg : pl.shotJpeg;
+    const std::string cached = pl.dir + (large ? "/.shot_picture_large.jpg" : "/.shot_picture.jpg");
+    if (picture.empty()) {
         std::ifstream in(cached, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
-        pl.shotJpeg = bytes.str();
+        picture = bytes.str();
     }
-    if (pl.shotJpeg.size() < 4) {
-        pl.shotJpeg = encodeJpeg(quadrants(kShotWidth, kShotHeight, -1, 0, true), kShotWidth,
-                                 kShotHeight, 90);
-        std::ofstream(cached, std::ios::binary) << pl.shotJpeg;
+    if (picture.size() < 4) {
+        picture = encodeJpeg(quadrants(w, h, -1, 0, true), w, h, 90);
+        std::ofstream(cached, std::ios::binary) << picture;
     }
-    const std::string text = "zivo test camera shot " + std::to_string(n);
-    const size_t length = text.size() + 2;
-    std::string marker = "\xFF\xFE";
-    marker += char(length >> 8);
-    marker += char(length & 0xFF);
-    marker += text;
-    return pl.shotJpeg.substr(0, 2) + marker + pl.shotJpeg.substr(2);
+    auto comment = [](const std::string& text) {
+        const size_t length = text.size() + 2;
+        std::string marker = "\xFF\xFE";
+        marker += char(length >> 8);
+        marker += char(length & 0xFF);
+        return marker + text;
+    };
+    std::string markers = comment("zivo test camera shot " + std::to_string(n));
+    const size_t wanted = size_t(photoMb) * 1000000;
+    while (picture.size() + markers.size() < wanted) {
+        const size_t room = std::min<size_t>(60000, wanted - picture.size() - markers.size());
+        markers += comment(std::string(room > 4 ? room - 4 : 1, 'z'));
+    }
+    return picture.substr(0, 2) + markers + picture.substr(2);
 }
 
 std::string shotRaw(int n)
@@ -282,14 +336,27 @@ int testExit(Camera* camera, GPContext*)
     return GP_OK;
 }
 
+// Every call fails as with a pulled cable: said so, or unplugged after a shot.
+// What a call answers while the camera is not there: the time-out of one
+// that stopped answering, the I/O error of a pulled cable, or GP_OK.
+int unavailable(const CameraPrivateLibrary& pl, const Control& c)
+{
+    return pl.unplugged ? GP_ERROR_IO : unplugged(c, GP_ERROR_IO);
+}
+
 int testCapture(Camera* camera, CameraCaptureType type, CameraFilePath* path, GPContext* context)
 {
     CameraPrivateLibrary& pl = *camera->pl;
     const Control c = readControl(pl.dir);
-    if (const int err = unplugged(c, GP_ERROR_IO))
+    if (const int err = unavailable(pl, c))
         return err;
     if (type != GP_CAPTURE_IMAGE)
         return GP_ERROR_NOT_SUPPORTED;
+    if (pl.busyGiven < c.busy) {
+        ++pl.busyGiven;
+        gp_context_error(context, "Camera is busy");
+        return GP_ERROR_CAMERA_BUSY;
+    }
     if (c.slowMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(c.slowMs));
     if (c.fail) {
@@ -298,22 +365,42 @@ int testCapture(Camera* camera, CameraCaptureType type, CameraFilePath* path, GP
     }
     const int n = ++pl.shots;
     const std::string jpeg = shotName(n, "JPG");
-    pl.files[jpeg] = shotJpeg(pl, n);
+    std::string picture = shotJpeg(pl, n, c.photoMb);
+    if (c.truncate)
+        picture.resize(picture.size() / 2);
+    if (c.garbage)
+        picture = "\xFF\xD8\xFF\xE0 this is no picture at all " + std::to_string(n);
+    pl.files[jpeg] = picture;
     std::string first = jpeg;
-    if (c.raw || pl.values["imageformat"].rfind("RAW", 0) == 0) {
+    std::vector<std::string> made{jpeg};
+    if (c.rawOnly) {
+        pl.files.erase(jpeg);
         first = shotName(n, "CR2");
         pl.files[first] = shotRaw(n);
+        made = {first};
+    } else if (c.rawLateMs >= 0) {
+        const std::string raw = shotName(n, "CR2");
+        pl.files[raw] = shotRaw(n);
+        made.push_back(raw);
+        pl.late = raw;
+        pl.lateDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.rawLateMs);
+    } else if (c.raw || pl.values["imageformat"].rfind("RAW", 0) == 0) {
+        first = shotName(n, "CR2");
+        pl.files[first] = shotRaw(n);
+        made.push_back(first);
         pl.announced.push_back(jpeg);
         gp_filesystem_append(camera->fs, kFolder, jpeg.c_str(), context);
     }
     mkdir((pl.dir + "/shots").c_str(), 0777);
-    for (const std::string& name : {jpeg, first})
+    for (const std::string& name : made)
         std::ofstream(pl.dir + "/shots/" + name, std::ios::binary) << pl.files[name];
     pl.completeDue = true;
     gp_filesystem_append(camera->fs, kFolder, first.c_str(), context);
     std::snprintf(path->folder, sizeof path->folder, "%s", kFolder);
     std::snprintf(path->name, sizeof path->name, "%s", first.c_str());
     writeCard(pl);
+    if (c.gone)
+        pl.unplugged = true;
     return GP_OK;
 }
 
@@ -321,7 +408,7 @@ int testPreview(Camera* camera, CameraFile* file, GPContext*)
 {
     CameraPrivateLibrary& pl = *camera->pl;
     const Control c = readControl(pl.dir);
-    if (const int err = unplugged(c, GP_ERROR_IO))
+    if (const int err = unavailable(pl, c))
         return err;
     if (c.nolive)
         return GP_ERROR_NOT_SUPPORTED;
@@ -343,8 +430,12 @@ int testWaitForEvent(Camera* camera, int timeout, CameraEventType* type, void** 
 {
     CameraPrivateLibrary& pl = *camera->pl;
     *data = nullptr;
-    if (const int err = unplugged(readControl(pl.dir), GP_ERROR_IO))
+    if (const int err = unavailable(pl, readControl(pl.dir)))
         return err;
+    if (!pl.late.empty() && std::chrono::steady_clock::now() >= pl.lateDue) {
+        pl.announced.push_back(pl.late);
+        pl.late.clear();
+    }
     if (!pl.announced.empty()) {
         auto* path = static_cast<CameraFilePath*>(std::malloc(sizeof(CameraFilePath)));
         std::snprintf(path->folder, sizeof path->folder, "%s", kFolder);
@@ -354,7 +445,7 @@ int testWaitForEvent(Camera* camera, int timeout, CameraEventType* type, void** 
         *data = path;
         return GP_OK;
     }
-    if (pl.completeDue) {
+    if (pl.completeDue && pl.late.empty()) {
         pl.completeDue = false;
         *type = GP_EVENT_CAPTURE_COMPLETE;
         return GP_OK;
@@ -367,7 +458,7 @@ int testWaitForEvent(Camera* camera, int timeout, CameraEventType* type, void** 
 int testGetConfig(Camera* camera, CameraWidget** window, GPContext*)
 {
     CameraPrivateLibrary& pl = *camera->pl;
-    if (const int err = unplugged(readControl(pl.dir), GP_ERROR_IO))
+    if (const int err = unavailable(pl, readControl(pl.dir)))
         return err;
     gp_widget_new(GP_WIDGET_WINDOW, "Camera and Driver Configuration", window);
     gp_widget_set_name(*window, "main");
@@ -406,7 +497,7 @@ int testGetConfig(Camera* camera, CameraWidget** window, GPContext*)
 int testSetConfig(Camera* camera, CameraWidget* window, GPContext* context)
 {
     CameraPrivateLibrary& pl = *camera->pl;
-    if (const int err = unplugged(readControl(pl.dir), GP_ERROR_IO))
+    if (const int err = unavailable(pl, readControl(pl.dir)))
         return err;
     for (const Setting& s : settings()) {
         CameraWidget* w = nullptr;
@@ -475,7 +566,7 @@ int listFolders(CameraFilesystem*, const char* folder, CameraList* list, void*, 
 int listFiles(CameraFilesystem*, const char* folder, CameraList* list, void* data, GPContext*)
 {
     auto* camera = static_cast<Camera*>(data);
-    if (const int err = unplugged(readControl(camera->pl->dir), GP_ERROR_IO))
+    if (const int err = unavailable(*camera->pl, readControl(camera->pl->dir)))
         return err;
     if (std::strcmp(folder, kFolder) == 0)
         for (const auto& f : camera->pl->files)
@@ -504,20 +595,24 @@ int getFile(CameraFilesystem*, const char* folder, const char* name, CameraFileT
             CameraFile* file, void* data, GPContext*)
 {
     auto* camera = static_cast<Camera*>(data);
-    if (const int err = unplugged(readControl(camera->pl->dir), GP_ERROR_IO))
+    const Control c = readControl(camera->pl->dir);
+    if (const int err = unavailable(*camera->pl, c))
         return err;
     auto it = camera->pl->files.find(name);
     if (std::strcmp(folder, kFolder) != 0 || it == camera->pl->files.end())
         return GP_ERROR_FILE_NOT_FOUND;
     if (type != GP_FILE_TYPE_NORMAL)
         return GP_ERROR_NOT_SUPPORTED;
-    return gp_file_append(file, it->second.data(), it->second.size());
+    size_t size = it->second.size();
+    if (c.shortRead && it->first.size() > 4 && it->first.compare(it->first.size() - 3, 3, "JPG") == 0)
+        size /= 2;
+    return gp_file_append(file, it->second.data(), size);
 }
 
 int deleteFile(CameraFilesystem*, const char* folder, const char* name, void* data, GPContext*)
 {
     auto* camera = static_cast<Camera*>(data);
-    if (const int err = unplugged(readControl(camera->pl->dir), GP_ERROR_IO))
+    if (const int err = unavailable(*camera->pl, readControl(camera->pl->dir)))
         return err;
     if (std::strcmp(folder, kFolder) != 0 || camera->pl->files.erase(name) == 0)
         return GP_ERROR_FILE_NOT_FOUND;

@@ -10,6 +10,8 @@
 #include "tests/support/test_camera.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -150,6 +152,33 @@ TEST(StillsSourceTest, CamerasThatCannotBeOpenedAreReported)
         EXPECT_EQ(source, nullptr);
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
+}
+
+// A folder of pictures named by hand, through the library's own driver for
+// memory cards ("../../" or any folder): refused as detection leaves it out,
+// with the reason.
+TEST(StillsSourceTest, AFolderNamedByHandIsNoStillsCamera)
+{
+    testsupport::TestCamera camera;
+    testsupport::TempDir drivers("zivo_card_driver");
+    const std::string driver = std::string(GPHOTO2_DRIVER_DIR) + "/directory.so";
+    if (!std::filesystem::exists(driver))
+        GTEST_SKIP() << "no " << driver;
+    std::filesystem::create_symlink(driver, drivers.file("directory.so"));
+    const std::string saved = std::getenv("CAMLIBS") ? std::getenv("CAMLIBS") : "";
+    setenv("CAMLIBS", drivers.path().c_str(), 1);
+    for (const std::string& port : {"disk:" + camera.dir(), std::string("disk:../../")}) {
+        const std::string value = "gphoto2:Mass Storage Camera@" + port;
+        SCOPED_TRACE(value);
+        qtstandin::forgetSourceReports();
+        std::unique_ptr<qtstandin::PictureSource> source;
+        const std::string said =
+            stderrOf([&] { source = qtstandin::makePictureSource(value.c_str(), "/nonexistent"); });
+        EXPECT_EQ(source, nullptr);
+        EXPECT_NE(said.find("takes no photograph"), std::string::npos) << said;
+        EXPECT_EQ(stills::openCamera(), nullptr);
+    }
+    setenv("CAMLIBS", saved.c_str(), 1);
 }
 
 TEST(StillsSourceTest, ACameraWithoutLiveViewShowsItsLastPhotograph)

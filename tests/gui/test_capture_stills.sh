@@ -11,7 +11,8 @@
 # within a second and the camera comes back without a restart; a camera
 # another program holds is named as such; a camera without live view shows
 # its last photograph; a camera the library detects is taken with no source
-# named and by a bare gphoto2:, a mounted memory card is not.
+# named and by a bare gphoto2:, a mounted memory card is not, nor a folder
+# named by hand.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CAMERA="$WORK/camera"
@@ -20,6 +21,7 @@ mkdir -p "$CAMERA"
 export CAMLIBS="$BUILD_DIR/tests/camlibs"
 [ -e "$CAMLIBS/zivo_test_camera.so" ] || fail "no test camera driver in $CAMLIBS"
 SOURCE="gphoto2:Zivo Test Camera@disk:$CAMERA"
+STILLS_CONF="$WORK/home/.config/zivo/stills_cameras.xml"
 start_xvfb
 
 # The 600x400 live view fills the 720x480 view (scaled by 1.2): red, green,
@@ -84,13 +86,14 @@ pass "the photograph in memory: the whole picture at the live view's size"
 echo "fail" >"$CAMERA/control"
 cp "$TAKE/take.txt" "$WORK/take.before"
 xdotool key space
-wait_for 60 has_dialog || fail "no message for a failed shot"
-grep -q "The shot failed: .*No memory card" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
+wait_for 60 grep -q "The shot failed: .*No memory card" "$WORK/stderr" ||
+    fail "stderr: $(cat "$WORK/stderr")"
+wait_for 10 status_has_text || fail "no message for a failed shot"
+has_dialog && fail "a failed shot opened a message box (the next Space would close it)"
 cmp -s "$TAKE/take.txt" "$WORK/take.before" || fail "a failed shot changed take.txt"
 [ "$(ls "$TAKE" | grep -vx take.history)" = "$(printf 'take.txt\ntake_00001.jpg\ntake_00002.jpg\ntake_00003.jpg')" ] ||
     fail "a failed shot left files: $(ls -a "$TAKE")"
-answer_dialog Return
-pass "a failed shot: a message, nothing added, take.txt as it was"
+pass "a failed shot: a message on the status line, nothing added, take.txt as it was"
 
 echo "raw" >"$CAMERA/control"
 point_at $((VX + 360)) $((VY + 240))
@@ -132,10 +135,10 @@ pick_iso() {  # DOWNS: the menu opens on the current value
 }
 pick_iso 4  # Auto -> 800
 wait_for 30 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "ISO 800 did not reach the camera"
-wait_for 30 grep -q 'name="iso" value="800"' "$WORK/zivo_conf.xml" || fail "ISO 800 not remembered"
+wait_for 30 grep -q 'name="iso" value="800"' "$STILLS_CONF" || fail "ISO 800 not remembered"
 pick_iso 2  # 800 -> 6400, which the camera refuses
 wait_for 30 grep -q "The camera refused iso = 6400" "$WORK/stderr" || fail "no word of the refusal"
-grep -q "6400" "$CAMERA/settings.log" "$WORK/zivo_conf.xml" && fail "a refused value was kept"
+grep -q "6400" "$CAMERA/settings.log" "$STILLS_CONF" && fail "a refused value was kept"
 player_gone && fail "a refused value ended the program"
 xdotool key Escape
 wait_for 30 no_window Ajustes || fail "the settings dialog stayed open"
@@ -146,7 +149,7 @@ pass "settings: a change reaches the camera and is remembered; a refused value i
 kill_program
 : >"$CAMERA/settings.log"
 sed -i '/name="iso" value="800"/a <setting name="capturetarget" value="Memory card" />' \
-    "$WORK/zivo_conf.xml"
+    "$STILLS_CONF"
 start_capture --source "$SOURCE" "$TAKE"
 wait_for 60 grep -qsx "iso=800" "$CAMERA/settings.log" || fail "the remembered ISO was not applied again"
 wait_for 30 grep -qsx "capturetarget=Memory card" "$CAMERA/settings.log" ||
@@ -212,6 +215,18 @@ wait_for 30 shows_quadrants || fail "the view does not show the last photograph"
 player_gone && fail "the program ended"
 pass "without live view: a message, and the view shows the last photograph"
 
+# Named by hand, a folder of pictures (any disk: folder) goes through the
+# same check as detection: refused, and the window says why.
+kill_program
+mkdir -p "$WORK/card_driver"
+ln -s "$(pkg-config --variable=driverdir libgphoto2)/directory.so" "$WORK/card_driver/"
+CAMLIBS="$WORK/card_driver" start_capture --source "gphoto2:Mass Storage Camera@disk:../../" "$TAKE"
+wait_for 60 grep -q "takes no photograph" "$WORK/stderr" ||
+    fail "a folder named by hand was taken for a stills camera: $(cat "$WORK/stderr")"
+wait_for 60 has_dialog || fail "no message for a folder named as a stills camera"
+grep -q "has no live view" "$WORK/stderr" && fail "the folder was opened as a camera without live view"
+pass "a folder named by hand as a stills camera is refused with its reason"
+
 # Detection: the library finds a camera on a disk: port only at a mount
 # point with a DCIM folder, as "Mass Storage Camera" (a name the test driver
 # answers to as well). The camera's folder is mounted so, in a mount
@@ -245,10 +260,9 @@ pass "a detected stills camera: taken with no source named, and by --source gpho
 
 # A memory card in a reader is detected so too, through the library's own
 # driver for it, but takes no photograph: it is no stills camera.
-mkdir -p "$WORK/card_driver"
-ln -s "$(pkg-config --variable=driverdir libgphoto2)/directory.so" "$WORK/card_driver/"
 kill_program
 CAMLIBS="$WORK/card_driver" with_card --source gphoto2: "$TAKE"
 wait_for 60 grep -q "no stills camera detected" "$WORK/stderr" ||
     fail "a memory card was taken for a stills camera: $(cat "$WORK/stderr")"
 pass "a mounted memory card is not taken for a stills camera"
+
