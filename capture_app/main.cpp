@@ -2,6 +2,7 @@
 // capture goes at once into the take's folder DIR; starting on an existing
 // take resumes it.
 #include "capture/camera_engine.h"
+#include "files/printable_text.h"
 #include "capture/video_capture.h"
 #include "capture_app/capture_hooks.h"
 #include "capture_app/capture_options.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     CaptureOptions options;
     std::string error;
     if (!parse_capture_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "zivo-capture: %s\n%s", error.c_str(), capture_usage());
+        std::fprintf(stderr, "zivo-capture: %s\n%s", printable(error).c_str(), capture_usage());
         return 2;
     }
     if (options.help) {

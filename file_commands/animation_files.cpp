@@ -1,4 +1,5 @@
 #include "file_commands/animation_files.h"
+#include "files/printable_text.h"
 
 #include "media/capture_sink.h"
 #include "media/jpeg_file.h"
@@ -132,11 +133,11 @@ bool open_take(const std::string& dir, TakeList& take, int& width, int& height)
     if (!take_read(dir, take))
         return false;
     if (take.shots.empty()) {
-        std::fprintf(stderr, "The take %s lists no capture\n", dir.c_str());
+        std::fprintf(stderr, "The take %s lists no capture\n", printable(dir).c_str());
         return false;
     }
     if (!take_picture_size(dir, take, width, height)) {
-        std::fprintf(stderr, "No capture of the take %s can be read\n", dir.c_str());
+        std::fprintf(stderr, "No capture of the take %s can be read\n", printable(dir).c_str());
         return false;
     }
     return true;
