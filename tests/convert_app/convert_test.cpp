@@ -68,9 +68,9 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const char* help : {"-h", "--help"}) {
         const Result r = convert(dir_, help);
         EXPECT_EQ(r.status, 0) << help;
-        EXPECT_EQ(r.out.rfind("usage: zivo-convert [--mode 0|1|2] [--size WxH] INPUT OUTPUT\n", 0), 0u)
+        EXPECT_EQ(r.out.rfind("uso: zivo-convert [--mode 0|1|2] [--size LxA] ENTRADA SAÍDA\n", 0), 0u)
             << r.out;
-        for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Exit status"})
+        for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Saída (status)"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
         EXPECT_EQ(r.err, "");
     }
@@ -99,7 +99,7 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const std::string& args : refused) {
         const Result r = convert(dir_, args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("usage: zivo-convert"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("uso: zivo-convert"), std::string::npos) << args << "\n" << r.err;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_FALSE(fs::exists(out)) << args;
     }
