@@ -133,6 +133,8 @@ void ZivoCaptureUI::cb_station_i(Fl_Widget* o, void*)
         set_mirror(btn_mirror_x->value() != 0, btn_mirror_y->value() != 0);
     else if (o == btn_focus)
         cycle_focus();
+    else if (o == cnt_duration)
+        duration_edited();
     else if (o == ch_rate && ch_rate->value() >= 0)
         set_rate(kTakeRates[ch_rate->value()]);
     save_station_settings();

@@ -26,7 +26,7 @@ bool ZivoCaptureUI::shoot_still()
     if (imgv->playing)
         imgv->stop();
     ImgList* list = imgv->anim_list;
-    stills_shots.shoot(take.dir, list->width, list->height, int(cnt_duration->value()));
+    stills_shots.shoot(take.dir, list->width, list->height, next_duration_);
     show_stills_status();
     return true;
 }
@@ -58,7 +58,7 @@ bool ZivoCaptureUI::stills_settings()
     busy_ = false;
     if (!shown) {
         std::fprintf(stderr, "Cannot read the camera's settings: %s\n", why.c_str());
-        show_message("Os ajustes da câmera não puderam ser lidos. Veja as mensagens no terminal.");
+        show_message("Os ajustes da câmera não puderam ser lidos.\nMotivo: " + why + ".");
     }
     return true;
 }
@@ -124,11 +124,11 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         std::fprintf(stderr, "The shot failed: %s\n", shot.why.c_str());
         show_status("A foto não foi tirada.");
         show_message(shot.lost
-                         ? "A foto não foi tirada: a câmera não responde (cabo solto ou câmera "
-                           "desligada).\nNada foi acrescentado à tomada."
+                         ? std::string("A foto não foi tirada: a câmera não responde (cabo solto ou câmera "
+                           "desligada).\nNada foi acrescentado à tomada.")
                          : "A foto não foi tirada: a câmera recusou (cartão, foco, câmera "
-                           "ocupada?).\nNada foi acrescentado à tomada. Veja as mensagens no "
-                           "terminal.");
+                           "ocupada?).\nNada foi acrescentado à tomada.\nMotivo: " +
+                               shot.why + ".");
         return;
     }
     // At the capture point, as a camera picture goes: named and listed in
