@@ -21,8 +21,8 @@ void reportOnce(const std::string& name, const std::string& why)
     std::lock_guard<std::mutex> lock(reportedLock);
     if (!reported.insert(name).second)
         return;
-    std::fprintf(stderr, "video digitizer stand-in: cannot open %s\n  (%s)\n", printable(name).c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "video digitizer stand-in: cannot open %s\n  (%s)\n",
+                 printable(name).c_str(), printable(why).c_str());
 }
 
 }  // namespace

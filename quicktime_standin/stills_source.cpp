@@ -163,8 +163,8 @@ void StillsSource::read()
             continue;
         }
         if (camera_->lost() || ++failures >= kMaxFailures) {
-            std::fprintf(stderr, "video digitizer stand-in: %s failed\n  (%s)\n", printable(name_).c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "video digitizer stand-in: %s failed\n  (%s)\n",
+                         printable(name_).c_str(), printable(why).c_str());
             return;
         }
         if (!pause(kRetry))
@@ -200,7 +200,7 @@ bool StillsSource::render(long, unsigned char* uyvy)
     if (!stills::decodeToUyvy(taken_, width_, height_, uyvy, why)) {
         if (!reportedBad_)
             std::fprintf(stderr, "video digitizer stand-in: a picture of %s is broken (%s)\n",
-                         printable(name_).c_str(), why.c_str());
+                         printable(name_).c_str(), printable(why).c_str());
         reportedBad_ = true;
         return false;
     }

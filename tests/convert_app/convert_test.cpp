@@ -105,6 +105,33 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     }
 }
 
+// A name with an escape sequence or a line end in it reaches the terminal
+// spelled out: it can neither clear the screen nor forge a line.
+TEST_F(ConvertTool, NamesOnStandardErrorHaveNoControlBytes)
+{
+    const std::string evil = dir_.file("a\x1b[2J\rb\nc.jpg");
+    const std::string cases[] = {
+        q(evil) + " " + q(dir_.file("out.avi")),           // cannot read
+        q(avi()) + " " + q(dir_.file("no/such/\x1b[31mx.avi")),  // cannot write
+        "--mode '\x1b[2J' " + q(avi()) + " " + q(dir_.file("out.avi")),  // wrong usage
+    };
+    for (const std::string& args : cases) {
+        const Result r = convert(dir_, args);
+        EXPECT_NE(r.status, 0) << args;
+        EXPECT_NE(r.err.find("\\x1b["), std::string::npos) << r.err;
+        for (char c : r.err)
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
+    }
+    // Read and written: the video library's own report names them too.
+    const std::string in = dir_.file("in\x1b[2J.avi"), out = dir_.file("out\x1b[2J.avi");
+    fs::copy_file(avi(), in);
+    const Result r = convert(dir_, q(in) + " " + q(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(out));
+    for (char c : r.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
+}
+
 TEST_F(ConvertTool, ModeAppliesToEveryVideoReader)
 {
     const struct {

@@ -47,7 +47,7 @@ status_has_text() {
     [ "$lo" -lt 80 ] && [ "$hi" -gt 150 ]
 }
 status_is_error() {
-    near $(pixel $((MAIN_X + 700)) $((MAIN_Y + 722))) 139 0 0
+    near $(pixel $((MAIN_X + 700)) $((MAIN_Y + 713))) 139 0 0
 }
 status_crop() {
     convert "$SHOT" -crop "600x18+$STATUS_X+$STATUS_Y" +repage -depth 8 rgb:- | md5sum
