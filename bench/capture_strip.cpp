@@ -60,6 +60,7 @@ int main(int argc, char** argv)
             const int at = (i * 977) % (timeline->scroll_most() + 1);
             const double start = now();
             timeline->scroll_to(at);
+            timeline->redraw();  // drawn even where the step did not move it
             Fl::flush();
             steps.push_back(now() - start);
         }

@@ -69,7 +69,7 @@ void fill(const MessageHistory& history)
 
 }  // namespace
 
-void message_history_show(const MessageHistory& history)
+void message_history_show(const MessageHistory& history, const Fl_Window* over)
 {
     if (history_window == nullptr) {
         // Not titled like the main window: tests and the animator find
@@ -81,6 +81,8 @@ void message_history_show(const MessageHistory& history)
         history_list->color(FL_WHITE);
         history_window->resizable(history_list);
         history_window->end();
+        if (over != nullptr)
+            history_window->position(over->x() + 45, over->y() + 85);
     }
     fill(history);
     history_window->show();

@@ -40,9 +40,9 @@ public:
     int handle(int event) override;
 };
 
-// Opens (or raises) the window that lists the history; it follows what is
-// said while it is open.
-void message_history_show(const MessageHistory& history);
+// Opens (or raises) the window that lists the history, over `over`'s view
+// the first time; it follows what is said while it is open.
+void message_history_show(const MessageHistory& history, const Fl_Window* over);
 // The list again, when the window is open.
 void message_history_changed(const MessageHistory& history);
 // The history window, or null when it was never opened.

@@ -119,7 +119,7 @@ void ZivoCaptureUI::say(const std::string& text, bool error)
 
 void ZivoCaptureUI::open_message_history()
 {
-    message_history_show(said_);
+    message_history_show(said_, win_principal);
 }
 
 void ZivoCaptureUI::cb_box_status(Fl_Widget*, void* self)
