@@ -5,7 +5,8 @@
 # "Capturas:" label; nothing loaded says so too. zivo-capture on a source
 # whose name holds an escape sequence prints it spelled out on standard
 # error; on a read-only take folder its message box stays narrower than the
-# window, and the status line keeps the refusal in the error colour.
+# window, and the status line keeps the refusal in the error colour. Both
+# programs answer --help in Portuguese.
 . "$(dirname "$0")/lib.sh" "$1"
 
 # ---- The player's info box --------------------------------------------------------
@@ -73,6 +74,14 @@ LABEL=$(info_crop label)
     fail "the info box says the same for different animations"
 kill_program
 pass "the player's info box: Capturas, frames, length and rate of a take, a video, a folder"
+
+# ---- --help in Portuguese ---------------------------------------------------------------
+for program in "$PLAYER" "$CAPTURE"; do
+    help=$("$program" --help) || fail "$program --help failed"
+    [ "${help#uso: $(basename "$program") }" != "$help" ] || fail "$program --help: $help"
+    grep -q 'este texto' <<<"$help" || fail "$program --help is not in Portuguese: $help"
+done
+pass "--help in Portuguese"
 
 # ---- Control bytes in a source name ---------------------------------------------------
 [ -x "$CAPTURE" ] || fail "no capture program"
