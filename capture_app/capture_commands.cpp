@@ -439,7 +439,8 @@ void ZivoCaptureUI::viewer_drawn(void* self)
 void ZivoCaptureUI::show_playhead()
 {
     ImgList* list = imgv->anim_list;
-    timeline->set_playhead(imgv->playing && list != nullptr ? imglist_getCurrentFnum(list) - 1 : -1);
+    const bool playing = imgv->playing && list != nullptr;
+    timeline->set_playhead(playing ? imglist_getCurrentFnum(list) - 1 : -1);
 }
 
 void ZivoCaptureUI::update_totals()

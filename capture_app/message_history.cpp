@@ -53,7 +53,8 @@ void fill(const MessageHistory& history)
         size_t start = 0;
         while (start <= text.size()) {
             const size_t end = text.find('\n', start);
-            const std::string part = text.substr(start, end == std::string::npos ? end : end - start);
+            const std::string part =
+                text.substr(start, end == std::string::npos ? end : end - start);
             // "@." stops the list from reading format marks in the text;
             // errors in the status line's error colour.
             history_list->add(((m.error ? "@C1@." : "@.") + part).c_str());

@@ -124,8 +124,9 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         std::fprintf(stderr, "The shot failed: %s\n", shot.why.c_str());
         show_status("A foto não foi tirada.");
         show_message(shot.lost
-                         ? std::string("A foto não foi tirada: a câmera não responde (cabo solto ou câmera "
-                           "desligada).\nNada foi acrescentado à tomada.")
+                         ? std::string("A foto não foi tirada: a câmera não responde (cabo "
+                                       "solto ou câmera desligada).\nNada foi acrescentado à "
+                                       "tomada.")
                          : "A foto não foi tirada: a câmera recusou (cartão, foco, câmera "
                            "ocupada?).\nNada foi acrescentado à tomada.\nMotivo: " +
                                shot.why + ".");

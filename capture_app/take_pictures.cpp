@@ -82,7 +82,8 @@ void load_take(ImgList* list, const Take& take)
         const std::string path = take.dir + "/" + shot.file;
         auto* frame = new zivo::Frame(list->width, list->height);
         if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
-            std::fprintf(stderr, "%s cannot be read: its capture is black\n", printable(path).c_str());
+            std::fprintf(stderr, "%s cannot be read: its capture is black\n",
+                         printable(path).c_str());
             std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
         }
         imglist_go_to_end(list);

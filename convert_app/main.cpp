@@ -210,7 +210,8 @@ int main(int argc, char** argv)
         int width = 0;
         int height = 0;
         if (!open_take(take_dir, take, width, height)) {
-            std::fprintf(stderr, "zivo-convert: cannot read the take '%s'\n", printable(o.input).c_str());
+            std::fprintf(stderr, "zivo-convert: cannot read the take '%s'\n",
+                         printable(o.input).c_str());
             return kFailed;
         }
         if (!o.size_given) {
@@ -230,7 +231,8 @@ int main(int argc, char** argv)
     // A video the export could not write is refused before the input is read.
     if (!is_jpeg_list_name(o.output) &&
         !can_write_video(o.output.c_str(), o.width, o.height)) {
-        std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n", printable(o.output).c_str());
+        std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n",
+                     printable(o.output).c_str());
         return kFailed;
     }
 
@@ -272,11 +274,13 @@ int main(int argc, char** argv)
     reader.join();
 
     if (!reading.known_format) {
-        std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n", printable(o.input).c_str());
+        std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n",
+                     printable(o.input).c_str());
         return kFailed;
     }
     if (reading.captures == 0) {
-        std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n", printable(o.input).c_str());
+        std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n",
+                     printable(o.input).c_str());
         return kFailed;
     }
     written = written && writer.finish();

@@ -16,8 +16,9 @@ void ZivoPlayerUI::show_animation_info()
     if (captures == 0)
         std::snprintf(text, sizeof text, "Capturas: 0\nNada carregado");
     else
-        std::snprintf(text, sizeof text, "Capturas: %d   Quadros: %d\nDuração: %.1f s a %d quadros/s",
-                      captures, frames, double(frames) / rate, rate);
+        std::snprintf(text, sizeof text,
+                      "Capturas: %d   Quadros: %d\nDuração: %.1f s a %d quadros/s", captures,
+                      frames, double(frames) / rate, rate);
     for (char* c = text; *c != '\0'; ++c)
         if (*c == '.')
             *c = ',';  // 1,5 s

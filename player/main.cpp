@@ -41,7 +41,8 @@ const char kUsage[] = "uso: zivo-player [--size LxA] [ARQUIVO | PASTA-DA-TOMADA]
                       "\n"
                       "Abre o ARQUIVO (vídeo .avi .mpg .mp4, imagem .jpg, o take.txt de uma\n"
                       "tomada) ou a pasta de uma tomada ao iniciar.\n"
-                      "  --size LxA   o tamanho da animação (por padrão o da tomada, senão 720x480)\n"
+                      "  --size LxA   o tamanho da animação (por padrão o da tomada,\n"
+                      "               senão 720x480)\n"
                       "  -h, --help   este texto\n"
                       "  --version    a versão\n";
 
@@ -88,7 +89,8 @@ int parse(int argc, char** argv, Options& o)
             if (optopt != 0)
                 std::fprintf(stderr, "zivo-player: ignoring option '-%c'\n", optopt);
             else
-                std::fprintf(stderr, "zivo-player: ignoring option '%s'\n", printable(argv[optind - 1]).c_str());
+                std::fprintf(stderr, "zivo-player: ignoring option '%s'\n",
+                             printable(argv[optind - 1]).c_str());
             break;
         }
     }

@@ -147,7 +147,8 @@ void StillsSource::read()
             if (stills::newerStill(stillSeen, jpeg))
                 deliver(jpeg);
             if (camera_->lost()) {
-                std::fprintf(stderr, "video digitizer stand-in: %s is gone\n", printable(name_).c_str());
+                std::fprintf(stderr, "video digitizer stand-in: %s is gone\n",
+                             printable(name_).c_str());
                 return;
             }
             if (!pause(kStillPoll))

@@ -23,7 +23,8 @@ TEST(MessageHistory, KeepsWhatWasSaidBoundedAndInOrder)
     for (size_t i = 0; i < 3 * kMessageHistoryMax; ++i)
         history.add("mensagem " + std::to_string(i), i % 2 == 0, std::time_t(i));
     ASSERT_EQ(history.messages().size(), kMessageHistoryMax);
-    EXPECT_EQ(history.messages().back().text, "mensagem " + std::to_string(3 * kMessageHistoryMax - 1));
+    EXPECT_EQ(history.messages().back().text,
+              "mensagem " + std::to_string(3 * kMessageHistoryMax - 1));
     EXPECT_EQ(history.messages().front().text,
               "mensagem " + std::to_string(2 * kMessageHistoryMax));
 }

@@ -37,7 +37,8 @@ bool whole_in_view(const Timeline& t, int cell)
 TEST(Timeline, HoldsPointAtTheirPicture)
 {
     Timeline t(0, 0, 720, 74);
-    const std::vector<TakeShot> shots = shots_of({"a.jpg", "a.jpg", "b.jpg", "c.jpg", "a.jpg", "b.jpg"});
+    const std::vector<TakeShot> shots =
+        shots_of({"a.jpg", "a.jpg", "b.jpg", "c.jpg", "a.jpg", "b.jpg"});
     t.set_take(&shots, 3);
     const int held[] = {-1, 0, -1, -1, 0, 2};
     for (int i = 0; i < 6; ++i)

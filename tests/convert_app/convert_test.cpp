@@ -68,7 +68,8 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const char* help : {"-h", "--help"}) {
         const Result r = convert(dir_, help);
         EXPECT_EQ(r.status, 0) << help;
-        EXPECT_EQ(r.out.rfind("uso: zivo-convert [--mode 0|1|2] [--size LxA] ENTRADA SAÍDA\n", 0), 0u)
+        EXPECT_EQ(r.out.rfind("uso: zivo-convert [--mode 0|1|2] [--size LxA] ENTRADA SAÍDA\n", 0),
+                  0u)
             << r.out;
         for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Saída (status)"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
