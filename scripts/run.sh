@@ -39,7 +39,8 @@ cat <<TEXT
 No display found (DISPLAY is not set): the player runs on a virtual X server
 (Xvfb), display $display, 1280x1024. To reach it from this machine:
   see it:      import -display $display -window root shot.png
-  watch it:    x11vnc -display $display -localhost   (then a VNC viewer on localhost:5900)
+  watch it:    x11vnc -display $display -localhost   (Debian package x11vnc;
+               then a VNC viewer on localhost:5900)
   drive it:    DISPLAY=$display xdotool search --name ZIVO-PLAYER
   more:        DISPLAY=$display zivo-capture
 It ends with the player.
