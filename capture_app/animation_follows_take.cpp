@@ -1,4 +1,5 @@
 #include "capture_app/animation_follows_take.h"
+#include "files/printable_text.h"
 
 #include "media/jpeg_file.h"
 
@@ -33,7 +34,8 @@ void list_follow_take(ImgList* list, const std::vector<TakeShot>& before,
             auto* frame = new zivo::Frame(list->width, list->height);
             const std::string path = dir + "/" + shot.file;
             if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
-                std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());
+                std::fprintf(stderr, "%s cannot be read: its capture is black\n",
+                             printable(path).c_str());
                 std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
             }
             node = imgnode_alloc(frame, 3, shot.duration);

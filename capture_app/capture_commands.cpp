@@ -1,5 +1,6 @@
 // What the controls and keys do, the idle refresh, and the messages shown.
 #include "capture_app/zivo_capture_ui.h"
+#include "files/printable_text.h"
 
 #include "capture/camera_tool.h"
 #include "capture_app/camera_probe.h"
@@ -95,7 +96,7 @@ void ZivoCaptureUI::start(int live)
     std::error_code ec;
     const std::string shown = std::filesystem::absolute(take.dir, ec).string();
     box_dir->copy_label(plain_label(ec ? take.dir : shown).c_str());
-    std::printf("Take %s\n", take.dir.c_str());
+    std::printf("Take %s\n", printable(take.dir).c_str());
     print_capture_totals(list);
     show_sizes();
 
@@ -370,7 +371,7 @@ void ZivoCaptureUI::capture()
     // picture ever goes into the take.
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_status("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
+        show_error("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
         return;
     }
     if (shoot_still())
@@ -397,10 +398,10 @@ void ZivoCaptureUI::capture_now()
     ImgList* list = imgv->anim_list;
     imgv->go_to_capture_point();
     const int before = imglist_getTotalFrames(list);
-    imgv->insert_frame(kFrameTime, static_cast<int>(cnt_duration->value()));
+    imgv->insert_frame(kFrameTime, next_duration_);
     if (imglist_getTotalFrames(list) == before) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_status("Nenhuma imagem da câmera: nada foi capturado.");
+        show_error("Nenhuma imagem da câmera: nada foi capturado.");
         return;
     }
     // The animation holds a large camera's pictures scaled down; the file
@@ -500,11 +501,44 @@ void ZivoCaptureUI::change_duration(int delta)
 {
     if (selected_capture() >= 0) {
         change_selected_duration(delta);  // the capture shown, not the next one
-        return;
+    } else {
+        const int value = next_duration_ + delta;
+        if (value >= 1 && value <= kTakeMaxDuration)
+            next_duration_ = value;
     }
-    const double value = cnt_duration->value() + delta;
-    if (value >= cnt_duration->minimum() && value <= cnt_duration->maximum())
+    sync_duration();
+}
+
+// The control edited by hand (its arrows, or a value typed): the same as
+// the keys.
+void ZivoCaptureUI::duration_edited()
+{
+    const int value = std::max(1, std::min(kTakeMaxDuration, int(cnt_duration->value())));
+    const int capture = selected_capture();
+    if (capture >= 0 && size_t(capture) < take.shots.size()) {
+        change_selected_duration(value - take.shots[size_t(capture)].duration);
+    } else {
+        next_duration_ = value;
+    }
+    sync_duration();
+}
+
+void ZivoCaptureUI::sync_duration()
+{
+    const int capture = selected_capture();
+    const bool chosen = capture >= 0 && size_t(capture) < take.shots.size();
+    const int value = chosen ? take.shots[size_t(capture)].duration : next_duration_;
+    if (int(cnt_duration->value()) != value)
         cnt_duration->value(value);
+    const std::string label =
+        chosen ? "Duração (nº " + std::to_string(capture + 1) + ")" : "Duração (próxima)";
+    if (label != duration_label_) {
+        duration_label_ = label;
+        cnt_duration->copy_label(label.c_str());
+        // The label stands outside the control, on the window's own box:
+        // redrawn with it, so that no trace of a longer one stays.
+        win_principal->redraw();
+    }
 }
 
 // Captures the camera filter kept during a draw are written like the others.
@@ -518,7 +552,17 @@ void ZivoCaptureUI::after_draw()
 
 void ZivoCaptureUI::viewer_drawn(void* self)
 {
-    static_cast<ZivoCaptureUI*>(self)->after_draw();
+    auto* ui = static_cast<ZivoCaptureUI*>(self);
+    ui->after_draw();
+    ui->show_playhead();
+}
+
+// The strip marks the capture being played, and keeps it in view.
+void ZivoCaptureUI::show_playhead()
+{
+    ImgList* list = imgv->anim_list;
+    const bool playing = imgv->playing && list != nullptr;
+    timeline->set_playhead(playing ? imglist_getCurrentFnum(list) - 1 : -1);
 }
 
 void ZivoCaptureUI::update_totals()
@@ -539,6 +583,24 @@ void ZivoCaptureUI::update_totals()
 }
 
 // ---- Camera filter, camera settings, export ---------------------------------------
+
+// Why a written export failed, as far as the folder tells: the writers say
+// no more than that they could not write.
+static std::string export_failure_reason(const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(name).parent_path();
+    if (dir.empty())
+        dir = ".";
+    if (access(dir.c_str(), W_OK) != 0)
+        return file_error_text(errno) + " (" + dir.string() + ")";
+    if (access(name.c_str(), F_OK) == 0 && access(name.c_str(), W_OK) != 0)
+        return file_error_text(errno);
+    const std::filesystem::space_info space = std::filesystem::space(dir, ec);
+    if (!ec && space.available < 1024 * 1024)
+        return file_error_text(ENOSPC);
+    return "o gravador não conseguiu gravar esse arquivo (disco cheio ou formato recusado)";
+}
 
 void ZivoCaptureUI::choose_filter()
 {
@@ -607,7 +669,7 @@ void ZivoCaptureUI::export_take()
             show_status(("Animação exportada para " + name + ".").c_str());
         else
             show_message("A animação não pôde ser exportada para " + name +
-                         ".\nVeja as mensagens no terminal.");
+                         ".\nMotivo: " + export_failure_reason(name) + ".");
     }
     busy_ = false;
 }
@@ -657,70 +719,12 @@ void ZivoCaptureUI::idle()
         }
     }
     update_totals();
+    sync_duration();
+    show_playhead();
     timeline->poll();
 }
 
 void capture_idle(void* ui)
 {
     static_cast<ZivoCaptureUI*>(ui)->idle();
-}
-
-void ZivoCaptureUI::show_status(const char* text)
-{
-    const std::string t = text != nullptr ? text : "";
-    // The live view clears the line on every picture; a shot under way
-    // stays said until it is done, and what became of a failed one until
-    // there is something else to say.
-    if (t.empty() && (stills_shots.pending() > 0 || status_kept_))
-        return;
-    // A failed shot's words go first for a while: the camera going at the
-    // same time would say less.
-    if (status_kept_ && now_seconds() < status_kept_until_)
-        return;
-    status_kept_ = false;
-    if (t == status_)
-        return;
-    status_ = t;
-    if (box_status != nullptr) {
-        box_status->copy_label(plain_label(t).c_str());
-        // A line too long for the bar is read whole under the pointer.
-        box_status->copy_tooltip(t.empty() ? nullptr : plain_label(t).c_str());
-    }
-}
-
-void ZivoCaptureUI::keep_status(const std::string& text)
-{
-    // How long a failed shot's words stay before anything else is said.
-    constexpr double kKeptSeconds = 8;
-    status_kept_ = false;
-    show_status(text.c_str());
-    status_kept_ = true;
-    status_kept_until_ = now_seconds() + kKeptSeconds;
-}
-
-void ZivoCaptureUI::show_message(const std::string& text)
-{
-    messages_.push_back(text);
-    if (!messages_due_) {
-        messages_due_ = true;
-        Fl::add_timeout(0.0, show_messages, this);
-    }
-}
-
-// One box at a time; what came meanwhile follows in the next one.
-void ZivoCaptureUI::show_messages(void* self)
-{
-    auto* ui = static_cast<ZivoCaptureUI*>(self);
-    ui->messages_due_ = false;
-    if (ui->message_open_)
-        return;
-    ui->message_open_ = true;
-    while (!ui->messages_.empty()) {
-        std::string text;
-        for (const std::string& m : ui->messages_)
-            text += (text.empty() ? "" : "\n") + m;
-        ui->messages_.clear();
-        fl_alert("%s", text.c_str());
-    }
-    ui->message_open_ = false;
 }

@@ -1,4 +1,5 @@
 #include "capture_app/capture_hooks.h"
+#include "files/printable_text.h"
 
 #include "capture_app/zivo_capture_ui.h"
 #include "hooks/host_hooks.h"
@@ -27,8 +28,14 @@ std::string label_text(const std::string& text)
     return out;
 }
 
+// The video writer's own words when it cannot write; the export command
+// says it in the window with the reason.
+const char kCannotWrite[] = "AV_WRITE: could not write to file";
+
 std::string shown_text(const char* text)
 {
+    if (std::strcmp(text, kCannotWrite) == 0)
+        return "";
     if (std::strcmp(text, kNoDigitizer) != 0)
         return text;
     if (stills::isHeldError(stills::lastOpenFailure()))
@@ -52,9 +59,11 @@ void capture_hooks_attach(ZivoCaptureUI* ui)
     hooks_ui = ui;
 }
 
+// The live view says "" on every picture it shows: that is no news, and
+// must not wipe what the status line says.
 void setMessage(const char* text)
 {
-    if (hooks_ui != nullptr)
+    if (hooks_ui != nullptr && text != nullptr && *text != '\0')
         hooks_ui->show_status(text);
 }
 
@@ -62,9 +71,10 @@ void ui_message(const char* text)
 {
     if (text == nullptr)
         return;
-    std::fprintf(stderr, "%s\n", text);
-    if (hooks_ui != nullptr)
-        hooks_ui->show_message(shown_text(text));
+    std::fprintf(stderr, "%s\n", printable_lines(text).c_str());
+    const std::string shown = shown_text(text);
+    if (hooks_ui != nullptr && !shown.empty())
+        hooks_ui->show_message(shown);
 }
 
 int ui_choice(const char* question, const char* button0, const char* button1,

@@ -16,6 +16,8 @@ bool ours(Fl_Window* w)
 
 int dispatch(int event, Fl_Window* w)
 {
+    if ((event == FL_KEYBOARD || event == FL_PUSH) && ours(w))
+        keys_ui->user_acted();
     if (event == FL_KEYBOARD && ours(w) && keys_ui->handle_key())
         return 1;
     return Fl::handle_(event, w);
@@ -74,6 +76,9 @@ bool ZivoCaptureUI::handle_key()
         return true;
     case 'c':
         camera_settings();
+        return true;
+    case 'h':
+        open_message_history();
         return true;
     case FL_Escape:
         escape();

@@ -10,17 +10,19 @@ const char kSource[] = "--source";
 
 const char* capture_usage()
 {
-    return "usage: zivo-capture [--source SOURCE] [DIR]\n"
-           "  DIR              the take's folder (default: ~/Zivo/take-YYYYMMDD-HHMMSS);\n"
-           "                   an existing take is resumed\n"
-           "  --source SOURCE  pattern, a video file, FORMAT:URL of an input device\n"
-           "                   (v4l2:/dev/video0, lavfi:testsrc2=size=1280x720:rate=30),\n"
-           "                   or a stills camera through libgphoto2: gphoto2: (the first\n"
-           "                   detected) or gphoto2:MODEL@PORT as gphoto2 --auto-detect\n"
-           "                   lists it (\"gphoto2:Canon EOS 600D@usb:001,005\");\n"
-           "                   default: a stills camera, else /dev/video*, else pattern\n"
-           "  -h, --help       this text\n"
-           "  --version        the program's version\n";
+    return "uso: zivo-capture [--source FONTE] [PASTA]\n"
+           "  PASTA            a pasta da tomada (padrão: ~/Zivo/take-AAAAMMDD-HHMMSS);\n"
+           "                   uma tomada que já existe é retomada\n"
+           "  --source FONTE   pattern, um arquivo de vídeo, FORMATO:URL de um dispositivo\n"
+           "                   de entrada (v4l2:/dev/video0,\n"
+           "                   lavfi:testsrc2=size=1280x720:rate=30), ou uma câmera\n"
+           "                   fotográfica pela libgphoto2: gphoto2: (a primeira\n"
+           "                   encontrada) ou gphoto2:MODELO@PORTA como gphoto2\n"
+           "                   --auto-detect a lista (\"gphoto2:Canon EOS 600D@usb:001,005\");\n"
+           "                   padrão: uma câmera fotográfica, senão /dev/video*, senão\n"
+           "                   pattern\n"
+           "  -h, --help       este texto\n"
+           "  --version        a versão do programa\n";
 }
 
 bool parse_capture_options(int argc, char** argv, CaptureOptions& options, std::string& error)

@@ -66,7 +66,14 @@ void CaptureViewer::draw_aids()
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
         gl_color(FL_RED);
         gl_font(FL_HELVETICA, 14);
-        gl_draw(z == 1 ? "FOCO 100 %" : "FOCO 200 %", 10, 10);
+        // Word by word: the GL text of some servers draws a space as
+        // nothing at all ("FOCO200%").
+        const char* const words[] = {"FOCO", z == 1 ? "100%" : "200%"};
+        double x = 10;
+        for (const char* word : words) {
+            gl_draw(word, int(x), 10);
+            x += gl_width(word) + 10;
+        }
         return;  // no guides over a picture at another scale
     }
     const int pw = int(fw * p.zoom + 0.5), ph = int(fh * p.zoom + 0.5);

@@ -3,6 +3,7 @@
 // take resumes it.
 #include "capture/camera_engine.h"
 #include "capture/camera_tool.h"
+#include "files/printable_text.h"
 #include "capture/video_capture.h"
 #include "capture_app/capture_hooks.h"
 #include "capture_app/capture_options.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     CaptureOptions options;
     std::string error;
     if (!parse_capture_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "zivo-capture: %s\n%s", error.c_str(), capture_usage());
+        std::fprintf(stderr, "zivo-capture: %s\n%s", printable(error).c_str(), capture_usage());
         return 2;
     }
     if (options.help) {

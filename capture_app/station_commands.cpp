@@ -48,6 +48,7 @@ void ZivoCaptureUI::select_cell(int cell)
         btn_flicker->value(0);
     }
     back_to_live();
+    sync_duration();
 }
 
 void ZivoCaptureUI::step_selection(int delta)
@@ -108,6 +109,7 @@ void ZivoCaptureUI::play_from(int first, int last)
     imgv->setModeViewer(0, 0, nullptr);
     imgv->playInRange(first + 1, last + 1);  // returns at the end or when stopped
     playing_ = false;
+    timeline->set_playhead(-1);
     btn_play->value(0);
     back_to_live();
 }

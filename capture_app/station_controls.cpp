@@ -88,8 +88,9 @@ void ZivoCaptureUI::make_station_controls(int row_y)
 
 void ZivoCaptureUI::set_station_language()
 {
-    timeline->tooltip("As capturas da tomada; a câmera marca onde vão as próximas. "
-                      "Clique ou ←, →, Home, End para escolher");
+    timeline->tooltip("As capturas da tomada (número e ×duração); a câmera marca onde vão as "
+                      "próximas; faixa azul: a mesma imagem repetida. Clique ou ←, →, Home, End "
+                      "para escolher; roda do mouse, arrastar ou a barra embaixo para rolar");
     btn_loop->label("Repetir");
     btn_loop->tooltip("Tocar em laço, sem parar no fim (Ctrl+R)");
     btn_short_play->label("Rever");
@@ -133,6 +134,8 @@ void ZivoCaptureUI::cb_station_i(Fl_Widget* o, void*)
         set_mirror(btn_mirror_x->value() != 0, btn_mirror_y->value() != 0);
     else if (o == btn_focus)
         cycle_focus();
+    else if (o == cnt_duration)
+        duration_edited();
     else if (o == ch_rate && ch_rate->value() >= 0)
         set_rate(kTakeRates[ch_rate->value()]);
     save_station_settings();

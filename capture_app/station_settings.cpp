@@ -1,4 +1,5 @@
 #include "capture_app/station_settings.h"
+#include "files/printable_text.h"
 
 #include "files/file_replacement.h"
 
@@ -240,7 +241,8 @@ bool station_settings_write(const std::string& path, const StationSettings& s)
     FileReplacement out(path);
     std::FILE* file = out.open() ? out.stream() : nullptr;
     if (file == nullptr || std::fwrite(text, 1, size_t(n), file) != size_t(n) || !out.commit()) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "Cannot write %s: %s\n",
+                     printable(path).c_str(), std::strerror(errno));
         return false;
     }
     return true;

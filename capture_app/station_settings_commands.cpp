@@ -4,6 +4,9 @@
 
 #include "capture_app/station_settings.h"
 #include "capture_app/view_guides.h"
+#include "files/file_errors.h"
+
+#include <cerrno>
 
 #include <cstdio>
 #include <string>
@@ -54,5 +57,6 @@ void ZivoCaptureUI::save_station_settings()
     s.loop = imgv->loop != 0;
     s.short_play = static_cast<int>(cnt_short_play->value());
     if (!station_settings_write(station_settings_path(), s))
-        show_status("As preferências não puderam ser gravadas (veja o terminal).");
+        show_error("As preferências não puderam ser gravadas em " + station_settings_path() +
+                   ": " + file_error_text(errno) + ".");
 }

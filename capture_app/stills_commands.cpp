@@ -61,8 +61,7 @@ bool ZivoCaptureUI::shoot_still()
     if (imgv->playing)
         imgv->stop();
     ImgList* list = imgv->anim_list;
-    status_kept_ = false;  // the user goes on: the next shot is what to say
-    stills_shots.shoot(take.dir, list->width, list->height, int(cnt_duration->value()));
+    stills_shots.shoot(take.dir, list->width, list->height, next_duration_);
     show_stills_status();
     return true;
 }

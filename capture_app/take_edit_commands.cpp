@@ -115,7 +115,15 @@ void ZivoCaptureUI::delete_selected()
     const int next = std::min(capture, int(after.size()) - 1);
     const int live = point == 0 ? int(after.size()) : point;
     const int cell = next < 0 ? 0 : (next < live ? next : next + 1);
-    change_take(edit, point, cell);
+    const std::string file = take.shots[size_t(capture)].file;
+    if (!change_take(edit, point, cell))
+        return;
+    const bool still_listed = std::any_of(take.shots.begin(), take.shots.end(),
+                                          [&](const TakeShot& s) { return s.file == file; });
+    show_status(("Captura " + std::to_string(capture + 1) + " apagada: " + file +
+                 (still_listed ? " continua nas outras linhas que a repetem."
+                               : " foi para a pasta removed."))
+                    .c_str());
 }
 
 void ZivoCaptureUI::change_selected_duration(int delta)
@@ -125,8 +133,11 @@ void ZivoCaptureUI::change_selected_duration(int delta)
         std::max(1, std::min(kTakeMaxDuration, take.shots[size_t(capture)].duration + delta));
     if (duration == take.shots[size_t(capture)].duration)
         return;
-    change_take(take_edit_duration(take, size_t(capture), duration), imgv->capture_point,
-                timeline->selected());
+    if (change_take(take_edit_duration(take, size_t(capture), duration), imgv->capture_point,
+                    timeline->selected()))
+        show_status(("Captura " + std::to_string(capture + 1) + ": duração de " +
+                     std::to_string(duration) + (duration == 1 ? " quadro." : " quadros."))
+                        .c_str());
 }
 
 void ZivoCaptureUI::duplicate_selected()
@@ -138,7 +149,10 @@ void ZivoCaptureUI::duplicate_selected()
     int point = imgv->capture_point;
     if (point > 0 && point < n && capture < point)
         ++point;
-    change_take(take_edit_hold(take, size_t(capture)), point, timeline->selected() + 1);
+    if (change_take(take_edit_hold(take, size_t(capture)), point, timeline->selected() + 1))
+        show_status(("Captura " + std::to_string(capture + 1) + " repetida: a mesma imagem é a " +
+                     std::to_string(capture + 2) + ".")
+                        .c_str());
 }
 
 void ZivoCaptureUI::move_selected(int delta)
@@ -149,8 +163,11 @@ void ZivoCaptureUI::move_selected(int delta)
     const int to = capture + delta;
     if (to < 0 || to >= int(take.shots.size()))
         return;
-    change_take(take_edit_move(take, size_t(capture), delta), imgv->capture_point,
-                timeline->cell_of_capture(to));
+    if (change_take(take_edit_move(take, size_t(capture), delta), imgv->capture_point,
+                    timeline->cell_of_capture(to)))
+        show_status(("Captura " + std::to_string(capture + 1) + " movida para a posição " +
+                     std::to_string(to + 1) + ".")
+                        .c_str());
 }
 
 void ZivoCaptureUI::undo()

@@ -1,4 +1,5 @@
 #include "capture_app/take_pictures.h"
+#include "files/printable_text.h"
 
 #include "files/file_errors.h"
 #include "files/file_paths.h"
@@ -61,12 +62,12 @@ bool write_take_picture(const zivo::Frame& frame, const std::string& path)
     if (!write_JPEG_file(reinterpret_cast<char*>(frame.GetData()), frame.GetWidth(),
                          frame.GetHeight(), temp.c_str(), kTakeQuality)) {
         const int err = errno;
-        std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "Cannot write %s\n", printable(path).c_str());
         errno = err;
         return false;
     }
     if (const int err = take_move_no_replace(temp, path)) {
-        std::fprintf(stderr, "Cannot write %s: %s\n", path.c_str(), std::strerror(err));
+        std::fprintf(stderr, "Cannot write %s: %s\n", printable(path).c_str(), std::strerror(err));
         ::unlink(temp.c_str());
         errno = err;
         return false;
@@ -81,7 +82,8 @@ void load_take(ImgList* list, const Take& take)
         const std::string path = take.dir + "/" + shot.file;
         auto* frame = new zivo::Frame(list->width, list->height);
         if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
-            std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());
+            std::fprintf(stderr, "%s cannot be read: its capture is black\n",
+                         printable(path).c_str());
             std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
         }
         imglist_go_to_end(list);
@@ -115,7 +117,7 @@ bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* 
         if (!write_JPEG_file(reinterpret_cast<char*>(picture->GetData()), picture->GetWidth(),
                              picture->GetHeight(), temp.c_str(), kTakeQuality)) {
             const int err = errno;
-            std::fprintf(stderr, "Cannot write %s\n", temp.c_str());
+            std::fprintf(stderr, "Cannot write %s\n", printable(temp).c_str());
             why = "a imagem não pôde ser gravada: " + file_error_text(err);
             forget();
             errno = err;

@@ -7,11 +7,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
-const int kPad = 3;  // around the thumbnail inside a cell
+// Inside a cell: the hold mark on top, the thumbnail, the number and the
+// duration under it.
+const int kPad = 3;
+const int kMarkH = 3;
+const int kTextH = 11;
 const Fl_Color kSelectedColour = FL_DARK_RED;
+const Fl_Color kSeparatorColour = FL_DARK3;
+// A hold: the same picture again. Joined to the capture before it by a band
+// over both, in this colour.
+const Fl_Color kHoldColour = fl_rgb_color(0, 150, 255);
+// The capture being played: bars on both sides of its thumbnail.
+const Fl_Color kPlayheadColour = fl_rgb_color(255, 140, 0);
+// A drag shorter than this is a click.
+const int kClickSlop = 4;
 
 }  // namespace
 
@@ -27,6 +41,16 @@ void Timeline::set_take(const std::vector<TakeShot>* shots, int point)
     const int n = shots_ != nullptr ? int(shots_->size()) : 0;
     point_ = std::max(0, std::min(point, n));
     selected_ = std::max(0, std::min(selected_, n));
+    held_from_.assign(size_t(n), -1);
+    std::unordered_map<std::string, int> first;
+    first.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const auto found = first.emplace((*shots_)[size_t(i)].file, i);
+        if (!found.second)
+            held_from_[size_t(i)] = found.first->second;
+    }
+    if (playhead_ >= n)
+        playhead_ = -1;
     scroll_to(scroll_);
     redraw();
 }
@@ -48,23 +72,48 @@ int Timeline::cell_of_capture(int capture) const
     return capture < point_ ? capture : capture + 1;
 }
 
+int Timeline::held_from(int capture) const
+{
+    return capture >= 0 && size_t(capture) < held_from_.size() ? held_from_[size_t(capture)] : -1;
+}
+
 void Timeline::select(int cell)
 {
     selected_ = std::max(0, std::min(cell, cells() - 1));
-    // Scrolled just enough to show the whole cell.
-    const int left = selected_ * kCellW;
-    const int inner = w() - 4;
+    show_cell(selected_);
+    redraw();
+}
+
+void Timeline::show_cell(int cell)
+{
+    const int left = cell * kCellW;
     if (left < scroll_)
         scroll_to(left);
-    else if (left + kCellW > scroll_ + inner)
-        scroll_to(left + kCellW - inner);
+    else if (left + kCellW > scroll_ + inner_w())
+        scroll_to(left + kCellW - inner_w());
+}
+
+void Timeline::set_playhead(int capture)
+{
+    if (capture == playhead_)
+        return;
+    playhead_ = capture;
+    if (capture >= 0)
+        show_cell(cell_of_capture(capture));
     redraw();
+}
+
+int Timeline::scroll_most() const
+{
+    return std::max(0, cells() * kCellW - inner_w());
 }
 
 void Timeline::scroll_to(int pixels)
 {
-    const int most = std::max(0, cells() * kCellW - (w() - 4));
-    scroll_ = std::max(0, std::min(pixels, most));
+    const int was = scroll_;
+    scroll_ = std::max(0, std::min(pixels, scroll_most()));
+    if (scroll_ != was)
+        redraw();
 }
 
 int Timeline::first_visible() const
@@ -74,7 +123,7 @@ int Timeline::first_visible() const
 
 int Timeline::visible_count() const
 {
-    const int last = std::min(cells() - 1, (scroll_ + w() - 5) / kCellW);
+    const int last = std::min(cells() - 1, (scroll_ + inner_w() - 1) / kCellW);
     return last - first_visible() + 1;
 }
 
@@ -90,14 +139,14 @@ void Timeline::draw()
     if (thumbnails != nullptr)
         drawn_ready_ = thumbnails->ready_count();
     const int x0 = x() + 2, y0 = y() + 2;
-    fl_push_clip(x0, y0, w() - 4, h() - 4);
+    fl_push_clip(x0, y0, inner_w(), cells_h());
     const int first = first_visible();
     const int count = visible_count();
     for (int cell = first; cell < first + count; ++cell) {
         const int cx = x0 + cell * kCellW - scroll_;
         if (cell == selected_) {
             fl_color(kSelectedColour);
-            fl_rectf(cx, y0, kCellW, h() - 4);
+            fl_rectf(cx, y0, kCellW, cells_h());
         }
         const int capture = capture_of(cell);
         if (capture < 0)
@@ -106,12 +155,31 @@ void Timeline::draw()
             draw_capture_cell(cx, y0, cell, capture);
     }
     fl_pop_clip();
+    draw_scroll_bar();
 }
 
 void Timeline::draw_capture_cell(int cx, int cy, int cell, int capture)
 {
     const TakeShot& shot = (*shots_)[size_t(capture)];
-    const int bx = cx + kPad, by = cy + kPad;
+    const int bx = cx + kPad, by = cy + kMarkH;
+    const int held = held_from(capture);
+    // Side by side with the capture it holds (no live slot between): one
+    // band over both, and no line between them.
+    const bool joined_left = capture > 0 && capture_of(cell - 1) == capture - 1 &&
+                             (*shots_)[size_t(capture - 1)].file == shot.file;
+    const bool joined_right = capture_of(cell + 1) == capture + 1 &&
+                              size_t(capture + 1) < shots_->size() &&
+                              (*shots_)[size_t(capture + 1)].file == shot.file;
+    if (held >= 0 || joined_right) {
+        fl_color(kHoldColour);
+        const int left = joined_left ? cx : bx;
+        const int right = joined_right ? cx + kCellW : bx + kThumbMaxW;
+        fl_rectf(left, cy, right - left, kMarkH);
+    }
+    if (!joined_right) {
+        fl_color(kSeparatorColour);
+        fl_yxline(cx + kCellW - 1, cy, cy + cells_h() - 1);
+    }
     fl_color(FL_BLACK);
     fl_rectf(bx, by, kThumbMaxW, kThumbMaxH);
     std::shared_ptr<const Thumbnail> thumb =
@@ -119,21 +187,38 @@ void Timeline::draw_capture_cell(int cx, int cy, int cell, int capture)
     if (thumb)
         fl_draw_image(thumb->rgb.data(), bx + (kThumbMaxW - thumb->width) / 2,
                       by + (kThumbMaxH - thumb->height) / 2, thumb->width, thumb->height, 3);
-    // Number at the left, duration in frames at the right.
-    char number[16], frames[16];
-    std::snprintf(number, sizeof number, "%d", capture + 1);
-    std::snprintf(frames, sizeof frames, "%d", shot.duration);
+    if (capture == playhead_) {
+        fl_color(kPlayheadColour);
+        fl_rectf(cx, cy, kPad, cells_h());
+        fl_rectf(bx + kThumbMaxW, cy, kCellW - kPad - kThumbMaxW, cells_h());
+    }
+    // The number at the left; the duration "×N" at the right in a colour of
+    // its own, so that it never reads as the next cell's number. A hold
+    // says which capture's picture it shows again.
+    char number[32], frames[16];
+    if (held >= 0)
+        std::snprintf(number, sizeof number, "%d=%d", capture + 1, held + 1);
+    else
+        std::snprintf(number, sizeof number, "%d", capture + 1);
+    std::snprintf(frames, sizeof frames, "\xc3\x97%d", shot.duration);
+    const bool selected = cell == selected_;
+    const int ty = by + kThumbMaxH;
+    fl_font(FL_HELVETICA_BOLD, 10);
+    const int frames_w = int(fl_width(frames)) + 3;
+    fl_color(selected ? FL_YELLOW : FL_DARK_BLUE);
+    fl_draw(frames, bx, ty, kThumbMaxW, kTextH, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    // The number never runs into the duration: cut where it begins.
     fl_font(FL_HELVETICA, 10);
-    fl_color(cell == selected_ ? FL_WHITE : FL_BLACK);
-    const int ty = by + kThumbMaxH + 2;
-    fl_draw(number, bx, ty, kThumbMaxW, 12, FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    fl_draw(frames, bx, ty, kThumbMaxW, 12, FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    fl_color(selected ? FL_WHITE : FL_BLACK);
+    fl_push_clip(bx, ty, kThumbMaxW - frames_w, kTextH);
+    fl_draw(number, bx, ty, kThumbMaxW - frames_w, kTextH, FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    fl_pop_clip();
 }
 
 // A camera: body, lens and viewfinder, in the live caption's red.
 void Timeline::draw_live_cell(int cx, int cy)
 {
-    const int bx = cx + kPad, by = cy + kPad;
+    const int bx = cx + kPad, by = cy + kMarkH;
     fl_color(FL_BLACK);
     fl_rectf(bx, by, kThumbMaxW, kThumbMaxH);
     fl_color(FL_RED);
@@ -145,7 +230,33 @@ void Timeline::draw_live_cell(int cx, int cy)
     fl_pie(bx + 27, by + 22, 10, 10, 0, 360);
     fl_font(FL_HELVETICA, 10);
     fl_color(selected_ == point_ ? FL_WHITE : FL_BLACK);
-    fl_draw("ao vivo", bx, by + kThumbMaxH + 2, kThumbMaxW, 12, FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+    fl_draw("ao vivo", bx, by + kThumbMaxH, kThumbMaxW, kTextH, FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+    fl_color(kSeparatorColour);
+    fl_yxline(cx + kCellW - 1, cy, cy + cells_h() - 1);
+}
+
+void Timeline::bar_thumb(int& left, int& width) const
+{
+    const int track = inner_w();
+    const int total = cells() * kCellW;
+    width = total <= track ? track : std::max(20, int(double(track) * track / total));
+    const int most = scroll_most();
+    left = most == 0 ? 0 : int(double(scroll_) * (track - width) / most + 0.5);
+}
+
+void Timeline::draw_scroll_bar()
+{
+    const int bx = x() + 2, by = y() + h() - 2 - kScrollBarH;
+    fl_color(fl_darker(color()));
+    fl_rectf(bx, by, inner_w(), kScrollBarH);
+    int left = 0, width = 0;
+    bar_thumb(left, width);
+    fl_draw_box(FL_PLASTIC_UP_BOX, bx + left, by, width, kScrollBarH, kPanelColour);
+}
+
+int Timeline::cell_at(int event_x) const
+{
+    return (event_x - x() - 2 + scroll_) / kCellW;
 }
 
 int Timeline::handle(int event)
@@ -154,7 +265,49 @@ int Timeline::handle(int event)
     case FL_PUSH: {
         if (Fl::event_button() != FL_LEFT_MOUSE)
             return 0;
-        const int cell = (Fl::event_x() - x() - 2 + scroll_) / kCellW;
+        press_x_ = Fl::event_x();
+        press_scroll_ = scroll_;
+        dragged_ = false;
+        if (Fl::event_y() >= y() + h() - 2 - kScrollBarH) {
+            press_ = Press::Bar;
+            int left = 0, width = 0;
+            bar_thumb(left, width);
+            const int at = press_x_ - x() - 2;
+            if (at < left || at >= left + width) {
+                // Off the thumb: it jumps there, centred on the pointer.
+                left = at - width / 2;
+                const int track = inner_w() - width;
+                if (track > 0)
+                    scroll_to(int(double(left) * scroll_most() / track + 0.5));
+                bar_thumb(left, width);
+            }
+            bar_grab_ = at - left;
+        } else {
+            press_ = Press::Cells;
+        }
+        return 1;
+    }
+    case FL_DRAG: {
+        const int dx = Fl::event_x() - press_x_;
+        if (press_ == Press::Bar) {
+            int left = 0, width = 0;
+            bar_thumb(left, width);
+            const int track = inner_w() - width;
+            const int want = Fl::event_x() - x() - 2 - bar_grab_;
+            if (track > 0)
+                scroll_to(int(double(want) * scroll_most() / track + 0.5));
+        } else if (press_ == Press::Cells && (dragged_ || std::abs(dx) > kClickSlop)) {
+            dragged_ = true;
+            scroll_to(press_scroll_ - dx);  // the cells follow the pointer
+        }
+        return 1;
+    }
+    case FL_RELEASE: {
+        const Press press = press_;
+        press_ = Press::Idle;
+        if (press != Press::Cells || dragged_)
+            return 1;
+        const int cell = cell_at(press_x_);
         if (cell < 0 || cell >= cells())
             return 1;
         select(cell);
@@ -164,7 +317,6 @@ int Timeline::handle(int event)
     case FL_MOUSEWHEEL: {
         const int steps = Fl::event_dy() != 0 ? Fl::event_dy() : Fl::event_dx();
         scroll_to(scroll_ + steps * kCellW);
-        redraw();
         return 1;
     }
     default:

@@ -87,6 +87,7 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     cnt_duration->bounds(1, kTakeMaxDuration);
     cnt_duration->step(1, 10);
     cnt_duration->value(1);
+    cnt_duration->callback(reinterpret_cast<Fl_Callback*>(cb_station), this);
 
     btn_onion = make_button(206, 58, nullptr, FL_TOGGLE_BUTTON);
     btn_onion->callback(reinterpret_cast<Fl_Callback*>(cb_btn_onion));
@@ -124,7 +125,8 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     make_station_controls(kRow2Y);
     grp_controls->end();
 
-    box_status = new Fl_Box(5, kStatusY, 720, 24);
+    box_status = new StatusBox(5, kStatusY, 720, 24);
+    box_status->callback(cb_box_status, this);
     box_status->box(FL_DOWN_BOX);
     box_status->color(kPanelColour);
     box_status->labelsize(12);
@@ -141,8 +143,9 @@ void ZivoCaptureUI::set_language_ui()
     win_principal->label("ZIVO-CAPTURA");
     btn_capture->tooltip("Capturar uma imagem da câmera (Espaço)");
     btn_undo->tooltip("Desfazer a última captura: o arquivo vai para a pasta removed (Backspace)");
-    cnt_duration->label("Duração");
-    cnt_duration->tooltip("Duração da próxima captura, em quadros (+ e -)");
+    sync_duration();
+    cnt_duration->tooltip("Duração em quadros da captura escolhida na tira, ou da próxima "
+                          "captura com a câmera escolhida (+ e -)");
     btn_onion->label("Cebola");
     btn_onion->tooltip("Papel de cebola: a última captura sobre a imagem da câmera (O)");
     sl_onion->label("Intensidade");
@@ -152,7 +155,8 @@ void ZivoCaptureUI::set_language_ui()
     btn_live->label("Ao vivo");
     btn_live->tooltip("Imagem da câmera (ligado) ou a última captura (desligado); "
                       "liga de novo uma câmera que caiu (L)");
-    btn_play->tooltip("Tocar a animação desde a primeira captura (P; P ou Esc para parar)");
+    btn_play->tooltip("Tocar a animação desde a captura escolhida na tira, ou desde a primeira "
+                      "com a câmera escolhida (P; P ou Esc para parar)");
     btn_filter->label("Filtro");
     btn_filter->tooltip("Filtro de câmera: escolher um script Lua e ligá-lo; "
                         "de novo para desligar (Ctrl+F)");
@@ -161,6 +165,8 @@ void ZivoCaptureUI::set_language_ui()
     btn_export->tooltip("Exportar animação como vídeo avi ou mpg ou lista de imagens jpg (Ctrl+E)");
     btn_exit->label("Sair");
     btn_exit->tooltip("Fechar aplicação (Ctrl+Q)");
+    box_status->tooltip("A última mensagem; os erros em vermelho ficam até a próxima ação. "
+                        "Clique ou tecle H para ver as mensagens desta sessão, com a hora");
 
     set_station_language();
     look_portuguese_dialogs();

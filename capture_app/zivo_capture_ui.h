@@ -7,6 +7,7 @@
 #include "capture/camera_engine.h"
 #include "capture_app/camera_probe.h"
 #include "capture_app/capture_viewer.h"
+#include "capture_app/message_history.h"
 #include "capture_app/stills_shots.h"
 #include "capture_app/thumbnails.h"
 #include "capture_app/timeline.h"
@@ -45,7 +46,7 @@ public:
     Fl_Button* btn_camera = nullptr;
     Fl_Button* btn_export = nullptr;
     Fl_Button* btn_exit = nullptr;
-    Fl_Box* box_status = nullptr;
+    StatusBox* box_status = nullptr;
     // The animator's station: the strip of captures and the second row.
     Timeline* timeline = nullptr;
     Fl_Choice* ch_rate = nullptr;
@@ -99,7 +100,11 @@ public:
     void set_filter(int on);
     void camera_settings();
     void export_take();
+    // + and -: the duration of the capture selected in the strip, or of
+    // the next capture with the live cell selected; the Duração control
+    // shows the one they change.
     void change_duration(int delta);
+    int next_capture_duration() const { return next_duration_; }
     void quit();
 
     // The strip: a cell chosen (the live cell goes back to live view, a
@@ -137,8 +142,19 @@ public:
 
     // What the host hooks show: the status line, and message boxes shown
     // one after the other once the event loop runs (never inside a draw).
+    // The status line keeps a text until a newer one replaces it; an error
+    // (a message box's text too) has a colour of its own and stays at
+    // least until the animator's next key or click. Everything said goes
+    // into the session's history (H, or a click on the status line).
     void show_status(const char* text);
+    void show_error(const std::string& text);
     void show_message(const std::string& text);
+    void open_message_history();
+    // A key or click of the animator's: an error shown before it may now
+    // give way to newer news.
+    void user_acted() { ++actions_; }
+    const std::string& status_text() const { return status_; }
+    bool status_is_error() const { return status_error_; }
 
 private:
     static void cb_win_principal(Fl_Double_Window*, void*);
@@ -198,6 +214,7 @@ private:
     static void show_messages(void*);
     static void close_filter(void*);
     void after_draw();
+    void show_playhead();
     void capture_now();
     // `full`: the capture just made at the take's picture size, when the
     // animation holds it smaller.
@@ -234,6 +251,10 @@ private:
     void show_stills_status();
 
     TakeHistory history_;
+    void duration_edited();
+    void sync_duration();
+    int next_duration_ = 1;  // of the captures to come
+    std::string duration_label_;
     int new_take_rate_ = 24;        // remembered: the rate a new take gets
     bool settings_loaded_ = false;  // nothing is saved before they are read
     int pending_captures_ = 0;
@@ -243,10 +264,13 @@ private:
     bool messages_due_ = false;
     bool message_open_ = false;
     std::string status_;
-    // A failed shot's message: cleared only by another text, and not
-    // before status_kept_until_ (now_seconds) unless the user shoots again.
-    bool status_kept_ = false;
-    double status_kept_until_ = 0;
+    bool status_error_ = false;
+    unsigned actions_ = 0;        // the animator's keys and clicks so far
+    unsigned error_actions_ = 0;  // ... when the error on the line was said
+    MessageHistory said_;
+    void say(const std::string& text, bool error);
+    static void cb_box_status(Fl_Widget*, void*);
+    // What a failed shot became: an error, kept until the next key or click.
     void keep_status(const std::string& text);
     std::string totals_;
     double last_memory_draw_ = 0;

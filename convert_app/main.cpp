@@ -3,6 +3,7 @@
 // capture by capture: a reader thread decodes while the writer encodes, and
 // only the few captures between them are held, whatever the input's length.
 #include "convert_app/capture_queue.h"
+#include "files/printable_text.h"
 #include "files/temporary_files.h"
 #include "media/console_lock.h"
 #include "media/test_file.h"
@@ -35,43 +36,44 @@ const int kWrongUsage = 2;
 
 
 const char kUsage[] =
-    "usage: zivo-convert [--mode 0|1|2] [--size WxH] [--preset NAME] INPUT OUTPUT\n"
-    "       zivo-convert -h | --help | --version\n";
+    "uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME] ENTRADA SAÍDA\n"
+    "     zivo-convert -h | --help | --version\n";
 
 const char kHelp[] =
     "\n"
-    "Reads INPUT as the player's load and import commands do and writes it as its\n"
-    "export command does.\n"
+    "Lê ENTRADA como os comandos carregar e importar do tocador e a grava como o\n"
+    "seu comando exportar.\n"
     "\n"
-    "INPUT   a take (a directory holding take.txt, or that take.txt): its\n"
-    "        captures in the list's order, each with its duration;\n"
-    "        a directory of .jpg/.JPG pictures (one capture each, in name order),\n"
-    "        a video (.avi .mpg .mp4 .mov .m4v .mkv .webm .ts .mts .m2ts .ogv\n"
-    "        .3gp .flv .wmv .mxf .dv .vob .mpeg, in any case) or one JPEG picture\n"
-    "        (.jpg .JPG)\n"
-    "OUTPUT  NAME.jpg or NAME.JPG: the numbered JPEG list NAME_00001.jpg, ...\n"
-    "        .avi or .AVI: MPEG-4 video in AVI\n"
-    "        any other name: the container its extension names (.mpg .mp4 .mov\n"
-    "        .mkv ...) with that container's video codec; MPEG-1 video in an\n"
-    "        MPEG system stream for names FFmpeg does not know\n"
+    "ENTRADA  uma tomada (uma pasta com take.txt, ou esse take.txt): as suas\n"
+    "         capturas na ordem da lista, cada uma com a sua duração;\n"
+    "         uma pasta de imagens .jpg/.JPG (uma captura cada, na ordem dos nomes),\n"
+    "         um vídeo (.avi .mpg .mp4 .mov .m4v .mkv .webm .ts .mts .m2ts .ogv\n"
+    "         .3gp .flv .wmv .mxf .dv .vob .mpeg, em maiúsculas ou minúsculas) ou\n"
+    "         uma imagem JPEG (.jpg .JPG)\n"
+    "SAÍDA    NOME.jpg ou NOME.JPG: a lista numerada NOME_00001.jpg, ...\n"
+    "         .avi ou .AVI: vídeo MPEG-4 em AVI\n"
+    "         outro nome: o contêiner que a extensão diz (.mpg .mp4 .mov .mkv ...)\n"
+    "         com o codec de vídeo desse contêiner; vídeo MPEG-1 num fluxo de\n"
+    "         sistema MPEG para nomes que o FFmpeg não conhece\n"
     "\n"
-    "Options:\n"
-    "  --mode N     how a video's pictures become captures: 0 a capture from\n"
-    "               each key frame to the next (the default, as in the player),\n"
-    "               1 every picture, 2 pictures that differ from the capture\n"
-    "  --size WxH   the animation's size: by default a take's own (that of its\n"
-    "               first capture), else 720x480; every picture is fitted to it\n"    "  --preset NAME  what OUTPUT is for, its name ending as the preset's:\n"
-    "               share   H.264 in .mp4 that plays while it loads\n"
-    "               edit    ProRes 422 HQ in .mov, for video editors\n"
-    "               master  lossless FFV1 RGB in .mkv\n"
-    "               png, tiff  numbered pictures NAME_00001.png ..., one per\n"
-    "               real frame, for compositing\n"
-    "  -h, --help   this text\n"
-    "  --version    the version\n"
+    "Opções:\n"
+    "  --mode N     como as imagens de um vídeo viram capturas: 0 uma captura de\n"
+    "               cada quadro-chave ao seguinte (o padrão, como no tocador),\n"
+    "               1 cada imagem, 2 as imagens que diferem da captura\n"
+    "  --size LxA   o tamanho da animação: por padrão o da tomada (o da sua\n"
+    "               primeira captura), senão 720x480; cada imagem é ajustada a ele\n"
+    "  --preset NOME  para que serve a SAÍDA, cujo nome termina como o do preset:\n"
+    "               share   H.264 em .mp4, que toca enquanto carrega\n"
+    "               edit    ProRes 422 HQ em .mov, para editores de vídeo\n"
+    "               master  FFV1 sem perdas, em RGB, em .mkv\n"
+    "               png, tiff  imagens numeradas NOME_00001.png ..., uma por\n"
+    "               quadro real, para composição\n"
+    "  -h, --help   este texto\n"
+    "  --version    a versão\n"
     "\n"
-    "Exit status: 0 written; 1 nothing could be read, or OUTPUT cannot be\n"
-    "written (checked before INPUT is read); 2 wrong usage; 128 + the signal\n"
-    "when interrupted (the temporary output removed, an old OUTPUT kept).\n";
+    "Saída (status): 0 gravado; 1 nada pôde ser lido, ou SAÍDA não pode ser\n"
+    "gravada (conferido antes de ler ENTRADA); 2 uso errado; 128 + o sinal\n"
+    "quando interrompido (a saída temporária apagada, uma SAÍDA antiga mantida).\n";
 
 struct Options {
     int mode = 0;
@@ -86,7 +88,7 @@ struct Options {
 int wrong_usage(const char* complaint, const char* value)
 {
     if (complaint != nullptr)
-        std::fprintf(stderr, "zivo-convert: %s '%s'\n", complaint, value);
+        std::fprintf(stderr, "zivo-convert: %s '%s'\n", complaint, printable(value).c_str());
     std::fputs(kUsage, stderr);
     return kWrongUsage;
 }
@@ -151,7 +153,7 @@ int parse(int argc, char** argv, Options& o)
     o.output = argv[optind + 1];
     if (o.preset != nullptr && !export_preset_fits(*o.preset, o.output)) {
         std::fprintf(stderr, "zivo-convert: the preset %s writes %s files, not '%s'\n",
-                     o.preset->name, o.preset->extension, o.output.c_str());
+                     o.preset->name, o.preset->extension, printable(o.output).c_str());
         return kWrongUsage;
     }
     return -1;
@@ -232,7 +234,8 @@ int main(int argc, char** argv)
         int width = 0;
         int height = 0;
         if (!open_take(take_dir, take, width, height)) {
-            std::fprintf(stderr, "zivo-convert: cannot read the take '%s'\n", o.input.c_str());
+            std::fprintf(stderr, "zivo-convert: cannot read the take '%s'\n",
+                         printable(o.input).c_str());
             return kFailed;
         }
         if (!o.size_given) {
@@ -253,7 +256,8 @@ int main(int argc, char** argv)
     set_video_export_preset(o.preset);
     if ((o.preset != nullptr || !is_jpeg_list_name(o.output)) &&
         !can_write_video(o.output.c_str(), o.width, o.height)) {
-        std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n", o.output.c_str());
+        std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n",
+                     printable(o.output).c_str());
         return kFailed;
     }
 
@@ -264,7 +268,7 @@ int main(int argc, char** argv)
     }
     reading.directory = directory;
     if (!is_take && !reading.directory && !test_file(o.input.c_str(), "r")) {
-        std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", o.input.c_str());
+        std::fprintf(stderr, "zivo-convert: cannot read '%s'\n", printable(o.input).c_str());
         return kFailed;
     }
     set_video_load_mode(o.mode);
@@ -295,17 +299,19 @@ int main(int argc, char** argv)
     reader.join();
 
     if (!reading.known_format) {
-        std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n", o.input.c_str());
+        std::fprintf(stderr, "zivo-convert: unknown input format '%s'\n",
+                     printable(o.input).c_str());
         return kFailed;
     }
     if (reading.captures == 0) {
-        std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n", o.input.c_str());
+        std::fprintf(stderr, "zivo-convert: no captures read from '%s'\n",
+                     printable(o.input).c_str());
         return kFailed;
     }
     written = written && writer.finish();
     progress_line_end();
     if (!written) {
-        std::fprintf(stderr, "zivo-convert: could not write '%s'\n", o.output.c_str());
+        std::fprintf(stderr, "zivo-convert: could not write '%s'\n", printable(o.output).c_str());
         return kFailed;
     }
     return kDone;

@@ -1,4 +1,6 @@
 #include "file_commands/animation_files.h"
+#include "files/printable_text.h"
+#include "files/file_errors.h"
 
 #include "media/capture_sink.h"
 #include "media/jpeg_file.h"
@@ -7,6 +9,7 @@
 #include "media/video_encoder.h"
 #include "media/video_file_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -153,14 +156,25 @@ bool names_take(const std::string& name, std::string& dir)
 
 bool open_take(const std::string& dir, TakeList& take, int& width, int& height)
 {
-    if (!take_read(dir, take))
+    std::string why;
+    return open_take(dir, take, width, height, why);
+}
+
+bool open_take(const std::string& dir, TakeList& take, int& width, int& height, std::string& why)
+{
+    errno = 0;
+    if (!take_read(dir, take)) {
+        why = "take.txt não pôde ser lido: " + file_error_text(errno != 0 ? errno : EIO);
         return false;
+    }
     if (take.shots.empty()) {
-        std::fprintf(stderr, "The take %s lists no capture\n", dir.c_str());
+        std::fprintf(stderr, "The take %s lists no capture\n", printable(dir).c_str());
+        why = "take.txt não lista nenhuma captura";
         return false;
     }
     if (!take_picture_size(dir, take, width, height)) {
-        std::fprintf(stderr, "No capture of the take %s can be read\n", dir.c_str());
+        std::fprintf(stderr, "No capture of the take %s can be read\n", printable(dir).c_str());
+        why = "nenhuma captura da tomada pode ser lida";
         return false;
     }
     return true;

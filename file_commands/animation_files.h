@@ -53,6 +53,8 @@ bool names_take(const std::string& name, std::string& dir);
 // capture). False, after English messages on stderr, when take.txt cannot
 // be read or no capture's picture can.
 bool open_take(const std::string& dir, TakeList& take, int& width, int& height);
+// The same, with the reason for a failure in Portuguese, for the window.
+bool open_take(const std::string& dir, TakeList& take, int& width, int& height, std::string& why);
 
 // Imports the take's captures with their durations and its console texts,
 // and rewinds. How many captures came in black (unreadable) or whether

@@ -2,6 +2,7 @@
 // per second (or the rate a program set), the first copy an intra picture, in the container the file
 // name asks for.
 #include "media/ffmpeg_guards.h"
+#include "files/printable_text.h"
 #include "files/file_replacement.h"
 #include "media/media_progress.h"
 #include "media/test_file.h"
@@ -109,7 +110,7 @@ bool VideoFileWriter::open(const char* path, int width, int height)
     // After the encoder is open, so that the stream shows its real settings.
     {
         std::lock_guard<std::mutex> whole(console_lock());
-        av_dump_format(out.oc, 0, path, 1);
+        av_dump_format(out.oc, 0, printable(path).c_str(), 1);  // a name cannot drive the terminal
     }
 
     if (s->own_file) {

@@ -1,6 +1,7 @@
 // Video import: decodes the first video stream of a file and rebuilds the
 // captures of a stop-motion animation from runs of pictures.
 #include "media/capture_sink.h"
+#include "files/printable_text.h"
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
 #include "media/media_progress.h"
@@ -88,7 +89,7 @@ bool Importer::open(const char* path)
         ffmpeg::report("Could not find stream information\n", err);
         return false;
     }
-    av_dump_format(fmt, 0, path, 0);
+    av_dump_format(fmt, 0, printable(path).c_str(), 0);  // a name cannot drive the terminal
 
     for (unsigned i = 0; i < fmt->nb_streams; i++) {
         if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {

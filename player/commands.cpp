@@ -60,7 +60,8 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
     TakeList take;
     int width = anim_width;
     int height = anim_height;
-    const bool opened = open_take(dir, take, width, height);
+    std::string why;
+    const bool opened = open_take(dir, take, width, height, why);
     if (size_given || !opened) {
         width = anim_width;
         height = anim_height;
@@ -83,13 +84,13 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
     show_default_cursor();
 
     if (!opened)
-        fl_alert("Não foi possível abrir a tomada (veja o terminal):\n%s", dir.c_str());
+        fl_alert("Não foi possível abrir a tomada: %s.\n%s", why.c_str(), dir.c_str());
     else if (got.full)
         fl_alert("Memória insuficiente: só as primeiras %d capturas da tomada foram carregadas.",
                  got.captures);
     else if (take.skipped > 0 || got.black > 0)
-        fl_alert("A tomada foi carregada, mas %d linha(s) de take.txt foram ignoradas e %d "
-                 "imagem(ns) não puderam ser lidas (veja o terminal).",
+        fl_alert("A tomada foi carregada, mas %d linha(s) de take.txt foram ignoradas (não "
+                 "nomeiam uma captura) e %d imagem(ns) não puderam ser lidas (ficam pretas).",
                  take.skipped, got.black);
 }
 

@@ -4,6 +4,7 @@
 // opens the name as the load command does, the animation being WxH (else a
 // take's own size, else 720x480).
 #include "file_commands/animation_size.h"
+#include "files/printable_text.h"
 #include "player/zivo_player_ui.h"
 
 #include <FL/Fl.H>
@@ -25,6 +26,7 @@ void redraw_panel(void*)
         p->sl_play->value(list->current->fnum);
     else
         p->sl_play->value(0);
+    p->show_animation_info();
 }
 
 void readPreferences()
@@ -34,8 +36,15 @@ void readPreferences()
 
 namespace {
 
-const char kUsage[] = "usage: zivo-player [--size WxH] [FILE | TAKE-FOLDER]\n"
-                      "       zivo-player -h | --help | --version\n";
+const char kUsage[] = "uso: zivo-player [--size LxA] [ARQUIVO | PASTA-DA-TOMADA]\n"
+                      "     zivo-player -h | --help | --version\n"
+                      "\n"
+                      "Abre o ARQUIVO (vídeo .avi .mpg .mp4, imagem .jpg, o take.txt de uma\n"
+                      "tomada) ou a pasta de uma tomada ao iniciar.\n"
+                      "  --size LxA   o tamanho da animação (por padrão o da tomada,\n"
+                      "               senão 720x480)\n"
+                      "  -h, --help   este texto\n"
+                      "  --version    a versão\n";
 
 struct Options {
     int width = kDefaultAnimationWidth;
@@ -80,12 +89,13 @@ int parse(int argc, char** argv, Options& o)
             if (optopt != 0)
                 std::fprintf(stderr, "zivo-player: ignoring option '-%c'\n", optopt);
             else
-                std::fprintf(stderr, "zivo-player: ignoring option '%s'\n", argv[optind - 1]);
+                std::fprintf(stderr, "zivo-player: ignoring option '%s'\n",
+                             printable(argv[optind - 1]).c_str());
             break;
         }
     }
     if (argc - optind > 1)
-        std::fprintf(stderr, "zivo-player: opening '%s' only\n", argv[optind]);
+        std::fprintf(stderr, "zivo-player: opening '%s' only\n", printable(argv[optind]).c_str());
     if (argc - optind >= 1) {
         o.name = argv[optind];
         o.load = true;

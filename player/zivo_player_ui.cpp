@@ -126,6 +126,11 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
     btn_fullscr->tooltip("Tela Cheia");
     btn_fullscr->shortcut(FL_ALT + FL_Enter);
     btn_fullscr->callback(reinterpret_cast<Fl_Callback*>(cb_btn_fullscr));
+    // Under the import and export buttons, left of the transport.
+    box_info = new Fl_Box(8, 561, 226, 28);
+    box_info->box(FL_NO_BOX);
+    box_info->labelsize(10);
+    box_info->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     grp_controls->end();
 
     o->position(154, 66);

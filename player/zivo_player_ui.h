@@ -5,6 +5,7 @@
 
 #include "viewer/image_viewer.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
@@ -40,6 +41,8 @@ public:
     Fl_Button* btn_export;
     Fl_Button* btn_import;
     Fl_Button* btn_fullscr;
+    // What is loaded: captures, frames, length and rate.
+    Fl_Box* box_info = nullptr;
 
     Fl_Double_Window* make_window();
     void set_language_ui();
@@ -48,10 +51,14 @@ public:
 
     // Commands (commands.cpp).
     void load_file(char* name);
+    // The info box says what the animation is now (on every idle pass;
+    // it changes its text only when that changed).
+    void show_animation_info();
     void cb_export();
     void export_file(char* name);
 
 private:
+    std::string info_;
     void cb_win_principal_i(Fl_Double_Window*, void*);
     static void cb_win_principal(Fl_Double_Window*, void*);
     void cb_edt_file_name_i(Fl_Input*, void*);

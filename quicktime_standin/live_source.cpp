@@ -3,6 +3,7 @@
 // and only that one is converted; a picture nobody took is replaced by the
 // next. When the device ends or fails, no picture comes any more.
 #include "quicktime_standin/picture_source.h"
+#include "files/printable_text.h"
 #include "quicktime_standin/source_request.h"
 #include "quicktime_standin/uyvy_converter.h"
 #include "quicktime_standin/video_input.h"
@@ -155,7 +156,7 @@ void LiveSource::read()
         if (stop_)
             return;
         if (err == AVERROR_EOF) {
-            std::fprintf(stderr, "video digitizer stand-in: %s ended\n", name_.c_str());
+            std::fprintf(stderr, "video digitizer stand-in: %s ended\n", printable(name_).c_str());
             ended_ = true;
             return;
         }

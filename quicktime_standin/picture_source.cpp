@@ -1,5 +1,6 @@
 // Choosing the digitizer's source from ZIVO_VDIG_SOURCE.
 #include "quicktime_standin/picture_source.h"
+#include "files/printable_text.h"
 
 #include "quicktime_standin/source_request.h"
 
@@ -36,8 +37,8 @@ void reportOnce(const std::string& name, const std::string& why)
     std::lock_guard<std::mutex> lock(reportedLock);
     if (!reported.insert(name).second)
         return;
-    std::fprintf(stderr, "video digitizer stand-in: cannot open %s\n  (%s)\n", name.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "video digitizer stand-in: cannot open %s\n  (%s)\n",
+                 printable(name).c_str(), printable(why).c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // shows its last photograph. When the camera goes (cable pulled, switched
 // off), no picture comes any more.
 #include "quicktime_standin/picture_source.h"
+#include "files/printable_text.h"
 #include "stills_camera/open_camera.h"
 #include "stills_camera/preview_picture.h"
 
@@ -88,7 +89,7 @@ int StillsSource::open(const stills::CameraName& name, std::string& why)
     err = camera->preview(jpeg, why);
     if (err == GP_ERROR_NOT_SUPPORTED) {
         std::fprintf(stderr, "video digitizer stand-in: %s has no live view; its last photograph is shown\n",
-                     name_.c_str());
+                     printable(name_).c_str());
         camera->setLiveView(false);
         jpeg.clear();
     } else if (err < GP_OK) {
@@ -156,7 +157,8 @@ void StillsSource::read()
             if (stills::newerStill(stillSeen, jpeg))
                 deliver(jpeg);
             if (camera_->lost()) {
-                std::fprintf(stderr, "video digitizer stand-in: %s is gone\n", name_.c_str());
+                std::fprintf(stderr, "video digitizer stand-in: %s is gone\n",
+                             printable(name_).c_str());
                 return;
             }
             if (!pause(kStillPoll))
@@ -172,8 +174,8 @@ void StillsSource::read()
             continue;
         }
         if (camera_->lost() || ++failures >= kMaxFailures) {
-            std::fprintf(stderr, "video digitizer stand-in: %s failed\n  (%s)\n", name_.c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "video digitizer stand-in: %s failed\n  (%s)\n",
+                         printable(name_).c_str(), printable(why).c_str());
             return;
         }
         if (!pause(kRetry))
@@ -209,7 +211,7 @@ bool StillsSource::render(long, unsigned char* uyvy)
     if (!stills::decodeToUyvy(taken_, width_, height_, uyvy, why)) {
         if (!reportedBad_)
             std::fprintf(stderr, "video digitizer stand-in: a picture of %s is broken (%s)\n",
-                         name_.c_str(), why.c_str());
+                         printable(name_).c_str(), printable(why).c_str());
         reportedBad_ = true;
         return false;
     }

@@ -69,9 +69,10 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const char* help : {"-h", "--help"}) {
         const Result r = convert(dir_, help);
         EXPECT_EQ(r.status, 0) << help;
-        EXPECT_EQ(r.out.rfind("usage: zivo-convert [--mode 0|1|2] [--size WxH] [--preset NAME] INPUT OUTPUT\n", 0), 0u)
+        EXPECT_EQ(r.out.rfind("uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME] ENTRADA SAÍDA\n", 0),
+                  0u)
             << r.out;
-        for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Exit status"})
+        for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Saída (status)"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
         EXPECT_EQ(r.err, "");
     }
@@ -100,10 +101,37 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const std::string& args : refused) {
         const Result r = convert(dir_, args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("usage: zivo-convert"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("uso: zivo-convert"), std::string::npos) << args << "\n" << r.err;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_FALSE(fs::exists(out)) << args;
     }
+}
+
+// A name with an escape sequence or a line end in it reaches the terminal
+// spelled out: it can neither clear the screen nor forge a line.
+TEST_F(ConvertTool, NamesOnStandardErrorHaveNoControlBytes)
+{
+    const std::string evil = dir_.file("a\x1b[2J\rb\nc.jpg");
+    const std::string cases[] = {
+        q(evil) + " " + q(dir_.file("out.avi")),           // cannot read
+        q(avi()) + " " + q(dir_.file("no/such/\x1b[31mx.avi")),  // cannot write
+        "--mode '\x1b[2J' " + q(avi()) + " " + q(dir_.file("out.avi")),  // wrong usage
+    };
+    for (const std::string& args : cases) {
+        const Result r = convert(dir_, args);
+        EXPECT_NE(r.status, 0) << args;
+        EXPECT_NE(r.err.find("\\x1b["), std::string::npos) << r.err;
+        for (char c : r.err)
+            EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
+    }
+    // Read and written: the video library's own report names them too.
+    const std::string in = dir_.file("in\x1b[2J.avi"), out = dir_.file("out\x1b[2J.avi");
+    fs::copy_file(avi(), in);
+    const Result r = convert(dir_, q(in) + " " + q(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(out));
+    for (char c : r.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.err;
 }
 
 TEST_F(ConvertTool, ModeAppliesToEveryVideoReader)

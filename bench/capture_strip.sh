@@ -1,0 +1,42 @@
+#!/bin/bash
+# zivo-capture's strip on a take of 5,000 captures: resident memory with
+# the strip in use (every thumbnail made) and with it hidden, and the time
+# of a scroll step against a take of 10, same run. Pictures are 320x240 so
+# that the animation of 5,000 fits in memory.
+# Usage: bench/capture_strip.sh [build-dir]
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+src="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+make_take() {  # make_take DIR COUNT
+    mkdir -p "$1"
+    for i in $(seq 1 "$2"); do
+        name=$(printf 'take_%05d.jpg' "$i")
+        # A few different pictures, so that thumbnails are not all alike.
+        [ -f "$work/p$((i % 7)).jpg" ] ||
+            convert -size 320x240 plasma:fractal -quality 95 "$work/p$((i % 7)).jpg"
+        cp "$work/p$((i % 7)).jpg" "$1/$name"
+        echo "$name 1"
+    done >"$1/take.txt"
+}
+source="lavfi:testsrc2=size=320x240:rate=30"
+make_take "$work/take-10" 10
+make_take "$work/take-5000" 5000
+run() {  # run TAKE MODE
+    bash "$src/tests/support/with_xvfb.sh" "$build/capture_strip" "$source" "$1" "$2" \
+        2>/dev/null | grep '^captures' | tee -a "$work/out"
+}
+run "$work/take-5000" nostrip
+run "$work/take-5000" strip
+run "$work/take-10" strip
+python3 - "$work/out" <<'PY'
+import re, sys
+rows = [re.search(r"captures (\d+), strip (\w+): resident ([\d.]+) MB; thumbnails ([\d.]+) MB; "
+                  r"scroll step median ([\d.]+) ms", l).groups() for l in open(sys.argv[1])]
+off, on, small = rows
+print(f"5000 captures: the strip adds {float(on[2]) - float(off[2]):.1f} MB resident "
+      f"({on[3]} MB of thumbnails); scroll step 5000 / 10 captures: "
+      f"{float(on[4]) / max(float(small[4]), 1e-6):.2f}x")
+PY
