@@ -665,7 +665,12 @@ void ZivoCaptureUI::export_take()
     std::string name;
     busy_ = true;
     if (ask_export_name(take.dir + ".avi", name)) {
-        if (export_animation(win_principal, imgv->anim_list, name))
+        // From the take's files, at the camera's size: the animation in
+        // memory is kept within 1920x1080 for the screen.
+        TakeList list;
+        list.rate = take.rate;
+        list.shots = take.shots;
+        if (::export_take(win_principal, take.dir, list, name))
             show_status(("Animação exportada para " + name + ".").c_str());
         else
             show_message("A animação não pôde ser exportada para " + name +

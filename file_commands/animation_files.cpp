@@ -268,3 +268,48 @@ bool AnimationWriter::finish()
     std::unique_ptr<Target> target = std::move(target_);
     return target->jpegs || target->video.finish();
 }
+
+namespace {
+
+// The captures a reader gives, written as they come.
+class WriterSink : public CaptureSink {
+public:
+    WriterSink(const std::string& name, int width, int height)
+        : name_(name), width_(width), height_(height)
+    {
+    }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool put(zivo::Frame* frame, int, int duration) override
+    {
+        const std::unique_ptr<zivo::Frame> owned(frame);
+        if (!opened_) {
+            opened_ = true;
+            ok_ = writer_.open(name_, width_, height_);
+        }
+        ok_ = ok_ && writer_.write(*owned, duration);
+        frames_ += duration;
+        return ok_;
+    }
+    int real_frames() const override { return frames_; }
+    bool finish() { return opened_ && ok_ && writer_.finish(); }
+
+private:
+    AnimationWriter writer_;
+    std::string name_;
+    int width_, height_;
+    bool opened_ = false, ok_ = false;
+    int frames_ = 0;
+};
+
+}  // namespace
+
+bool write_take_file(const std::string& dir, const TakeList& take, const std::string& name)
+{
+    int width = 0, height = 0;
+    if (take.shots.empty() || !take_picture_size(dir, take, width, height))
+        return false;
+    WriterSink sink(name, width, height);
+    take_import(sink, dir, take);
+    return sink.finish();
+}

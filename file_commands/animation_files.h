@@ -73,6 +73,12 @@ bool is_export_extension(const std::string& ext);
 // container its extension names, MPEG for names FFmpeg does not know. False when the video writer could not write.
 bool write_animation_file(ImgList* list, const std::string& name);
 
+// Writes the take from its files, at their own size (that of its first
+// readable capture), one capture at a time: the animation a window holds
+// of it may be smaller. False when the take cannot be read or the writer
+// could not write.
+bool write_take_file(const std::string& dir, const TakeList& take, const std::string& name);
+
 // The same writers capture by capture, for a program that never holds the
 // whole animation: the same files, byte for byte.
 class AnimationWriter {

@@ -67,6 +67,15 @@ bool export_animation(Fl_Window* window, ImgList* list, const std::string& name)
     return written;
 }
 
+bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
+                 const std::string& name)
+{
+    show_wait_cursor(window);
+    const bool written = write_take_file(dir, take, name);
+    show_default_cursor(window);
+    return written;
+}
+
 void show_wait_cursor(Fl_Window* window)
 {
     window->cursor(FL_CURSOR_WAIT, FL_BLACK, FL_WHITE);

@@ -6,6 +6,7 @@
 #define ZIVO_FILE_COMMANDS_EXPORT_COMMAND_H
 
 #include "frames/imglist.h"
+#include "take/take_list.h"
 
 #include <FL/Fl_Window.H>
 
@@ -19,6 +20,11 @@ bool ask_export_name(const std::string& start, std::string& name);
 // Writes the animation to `name` by its extension, the window showing the
 // wait cursor meanwhile. False when the writer could not write.
 bool export_animation(Fl_Window* window, ImgList* list, const std::string& name);
+
+// Writes the take in folder `dir` from its files at their own size, the
+// window showing the wait cursor meanwhile.
+bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
+                 const std::string& name);
 
 // The wait cursor on the window, shown at once; and the default one again.
 void show_wait_cursor(Fl_Window* window);

@@ -62,6 +62,8 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
     int height = anim_height;
     std::string why;
     const bool opened = open_take(dir, take, width, height, why);
+    take_dir_ = opened ? dir : std::string();
+    take_ = take;
     if (size_given || !opened) {
         width = anim_width;
         height = anim_height;
@@ -109,6 +111,7 @@ void ZivoPlayerUI::load_file(char* name_arg)
 
     show_wait_cursor();
     use_default_size();
+    take_dir_.clear();
     ImgList* list = imgv->anim_list;
     if (!name.empty()) {
         // A video keeps its own rate: its captures last its own frames.
@@ -160,6 +163,7 @@ void ZivoPlayerUI::cb_btn_import_i(Fl_Button*, void*)
 
     show_wait_cursor();
     use_default_size();
+    take_dir_.clear();
     ImgList* list = imgv->anim_list;
     import_jpeg_directory(list, dir, load_mode);
     const int total = imglist_getTotalRealFrames(list);
@@ -188,5 +192,10 @@ void ZivoPlayerUI::export_file(char* name_arg)
 
     // The animation's rate (the one it plays at) is the file's.
     set_video_export_rate(imgv->frame_rate);
-    export_animation(win_principal, list, name);
+    // A take is written from its files at the camera's size (the animation
+    // in memory is kept within 1920x1080), unless --size chose a size.
+    if (!take_dir_.empty() && !size_given)
+        export_take(win_principal, take_dir_, take_, name);
+    else
+        export_animation(win_principal, list, name);
 }

@@ -3,6 +3,7 @@
 #ifndef ZIVO_PLAYER_ZIVO_PLAYER_UI_H
 #define ZIVO_PLAYER_ZIVO_PLAYER_UI_H
 
+#include "take/take_list.h"
 #include "viewer/image_viewer.h"
 
 #include <FL/Fl_Box.H>
@@ -58,6 +59,10 @@ public:
     void export_file(char* name);
 
 private:
+    // The take the animation was loaded from, while it is that take alone:
+    // exported from its files at their own size.
+    std::string take_dir_;
+    TakeList take_;
     std::string info_;
     void cb_win_principal_i(Fl_Double_Window*, void*);
     static void cb_win_principal(Fl_Double_Window*, void*);

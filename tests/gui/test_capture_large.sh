@@ -71,7 +71,15 @@ open_capture_window
 grep -q "^Total Captures = 1	Total Frames = 1$" "$WORK/stdout" || fail "$(cat "$WORK/stdout")"
 xdotool key l
 wait_for 30 shows "${QUADRANTS[@]}" || fail "the take came back cropped or wrong"
+# Exported from the take's files, at the camera's size.
+xdotool key ctrl+e
+choose_file Exportar "$WORK/qhd.avi"
+exported_at_camera_size() {
+    ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 \
+        "$WORK/qhd.avi" 2>/dev/null | grep -qx "2560,1440"
+}
+wait_for 120 exported_at_camera_size || fail "the export is not at the camera's size"
 xdotool key ctrl+q
 wait_player_exit 60
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-pass "the take of 2560x1440 files comes back whole into the 1920x1080 animation"
+pass "the take of 2560x1440 files comes back whole into the 1920x1080 animation and is exported at 2560x1440"

@@ -119,3 +119,23 @@ wait_for 180 big_loaded || fail "the stills take did not load: $(tail -n 3 "$WOR
 sleep 1
 player_gone && fail "the player ended: $(tail -n 3 "$WORK/stderr")"
 pass "a take of 6000x4000 pictures loads within 1920x1080 under a memory limit"
+
+# Exported, a take is read from its files at their own size, not from the
+# animation kept for the screen: 2560x1440 captures give a 2560x1440 video.
+kill_program
+WIDE="$WORK/wide"
+mkdir -p "$WIDE"
+convert -size 2560x1440 xc:'rgb(200,40,40)' "$WIDE/take_00001.jpg"
+convert -size 2560x1440 xc:'rgb(40,200,40)' "$WIDE/take_00002.jpg"
+printf 'take_00001.jpg 2\ntake_00002.jpg 1\n' >"$WIDE/take.txt"
+start_player "$WIDE"
+open_main_window
+wide_loaded() {
+    grep -q "^Total Captures = 2	Total Frames = 3$" "$WORK/stdout"
+}
+wait_for 60 wide_loaded || fail "the 2560x1440 take did not load"
+export_to "$WORK/wide.avi"
+wait_for 120 video_is "$WORK/wide.avi" "2560,1440,30/1,3" ||
+    fail "the take was not exported at its files' size: $(ffprobe -v error -select_streams v:0 \
+        -show_entries stream=width,height -of csv=p=0 "$WORK/wide.avi" 2>&1)"
+pass "a take is exported from its files at their own size"
