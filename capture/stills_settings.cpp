@@ -2,6 +2,7 @@
 
 #include "capture/camera_engine.h"
 #include "capture/settings_document.h"
+#include "files/file_paths.h"
 
 #include <tinyxml.h>
 
@@ -55,17 +56,8 @@ std::string stills_settings_old_file()
 
 std::string stills_settings_file()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config != nullptr && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0')
-            return stills_settings_old_file();
-        base = std::string(home) + "/.config";
-    }
-    return base + "/zivo/stills_cameras.xml";
+    const std::string dir = user_config_dir();
+    return dir.empty() ? stills_settings_old_file() : dir + "/stills_cameras.xml";
 }
 
 bool stills_settings_take_over(const std::string& path, const std::string& old_path)

@@ -1,6 +1,7 @@
 #include "capture_app/station_settings.h"
 #include "files/printable_text.h"
 
+#include "files/file_paths.h"
 #include "files/file_replacement.h"
 
 #include <algorithm>
@@ -128,17 +129,8 @@ bool apply_line(const std::string& name, const std::string& value, StationSettin
 
 std::string station_settings_path()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config != nullptr && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0')
-            return "";
-        base = std::string(home) + "/.config";
-    }
-    return base + "/zivo/zivo-capture.conf";
+    const std::string dir = user_config_dir();
+    return dir.empty() ? "" : dir + "/zivo-capture.conf";
 }
 
 void station_settings_parse(const std::string& text, StationSettings& s,

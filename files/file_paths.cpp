@@ -1,5 +1,7 @@
 #include "files/file_paths.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,4 +26,15 @@ void sync_directory(const std::string& dir)
         fsync(fd);
         ::close(fd);
     }
+}
+
+std::string user_config_dir()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/zivo";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return "";
+    return std::string(home) + "/.config/zivo";
 }
