@@ -6,6 +6,7 @@
 #include "files/file_replacement.h"
 #include "media/jpeg_error.h"
 #include "media/jpeg_orientation.h"
+#include "media/picture_orientation.h"
 #include "hooks/host_hooks.h"
 
 #include <algorithm>

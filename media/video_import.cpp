@@ -5,6 +5,7 @@
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
 #include "media/media_progress.h"
+#include "media/picture_orientation.h"
 #include "media/video_encoder.h"
 #include "take/take_list.h"
 
@@ -135,26 +136,6 @@ bool Importer::open(const char* path)
     return picture_ && rgb_;
 }
 
-// Turns a packed RGB picture of `w` x `h` by `degrees` clockwise into `out`
-// (of `h` x `w` for a quarter turn).
-void turn_rgb(const unsigned char* in, int w, int h, int degrees, unsigned char* out)
-{
-    const int out_w = degrees == 180 ? w : h;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            int ox = x, oy = y;
-            if (degrees == 90)
-                ox = h - 1 - y, oy = x;
-            else if (degrees == 180)
-                ox = w - 1 - x, oy = h - 1 - y;
-            else
-                ox = y, oy = w - 1 - x;
-            const unsigned char* p = in + 3 * (size_t(y) * w + x);
-            unsigned char* q = out + 3 * (size_t(oy) * out_w + ox);
-            q[0] = p[0], q[1] = p[1], q[2] = p[2];
-        }
-}
-
 // Packed RGB at the target's size, straight into `rgb` (rows of width*3
 // bytes); a picture shown turned is scaled to the turned size, then turned.
 bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
@@ -177,7 +158,7 @@ bool Importer::convert(const AVFrame* picture, unsigned char* rgb)
     const bool ok = scaler_.scale(picture, rgb_.get());
     av_frame_unref(rgb_.get());
     if (ok && turn_ != 0)
-        turn_rgb(target, w, h, turn_, rgb);
+        orient_rgb(target, w, h, orientation_of_turn(turn_), rgb);
     return ok;
 }
 
