@@ -105,10 +105,6 @@ void ZivoCaptureUI::show_error(const std::string& text)
         say(text, true);
 }
 
-void ZivoCaptureUI::keep_status(const std::string& text)
-{
-    show_error(text);
-}
 
 void ZivoCaptureUI::say(const std::string& text, bool error)
 {

@@ -81,7 +81,7 @@ void ZivoCaptureUI::show_stills_status()
 void ZivoCaptureUI::lock_stills_settings(bool on)
 {
     stills_settings_locked_ = on;
-    keep_status(on ? "Ajustes da câmera travados: C não os abre até Ctrl+T destravar."
+    show_error(on ? "Ajustes da câmera travados: C não os abre até Ctrl+T destravar."
                    : "Ajustes da câmera destravados: C os abre.");
 }
 
@@ -93,7 +93,7 @@ bool ZivoCaptureUI::stills_settings()
     if (imgv->camera_lost)
         return false;
     if (stills_settings_locked_) {
-        keep_status("Os ajustes da câmera estão travados para a tomada: Ctrl+T destrava.");
+        show_error("Os ajustes da câmera estão travados para a tomada: Ctrl+T destrava.");
         return true;
     }
     // Shots still waiting are taken first: the camera's queue keeps order.
@@ -242,7 +242,7 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         // Said on the status line, never in a box: the next Space must
         // shoot again, not close a message.
         std::fprintf(stderr, "The shot failed: %s\n", shot.why.c_str());
-        keep_status(stills_shot_failure_text(shot));
+        show_error(stills_shot_failure_text(shot));
         return;
     }
     // At the capture point, as a camera picture goes: named and listed in
@@ -273,7 +273,7 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         }
         std::fprintf(stderr, "It stays in the camera and in %s%s%s\n", kept.c_str(),
                      shot.raw_temp.empty() ? "" : " and ", shot.raw_temp.c_str());
-        keep_status("Foto fora da tomada, em " + base_name(kept) + " e na câmera: " + why + ".");
+        show_error("Foto fora da tomada, em " + base_name(kept) + " e na câmera: " + why + ".");
         return;
     }
     const TakeShot& kept = take.shots[size_t(point)];

@@ -270,8 +270,6 @@ private:
     MessageHistory said_;
     void say(const std::string& text, bool error);
     static void cb_box_status(Fl_Widget*, void*);
-    // What a failed shot became: an error, kept until the next key or click.
-    void keep_status(const std::string& text);
     std::string totals_;
     double last_memory_draw_ = 0;
     unsigned long stills_camera_seen_ = 0;  // the stills camera last set up
