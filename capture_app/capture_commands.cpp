@@ -11,6 +11,7 @@
 #include "file_commands/animation_files.h"
 #include "files/file_errors.h"
 #include "file_commands/export_command.h"
+#include "media/export_preset.h"
 #include "plugins/plugin_host.h"
 #include "stills_camera/open_camera.h"
 #include "stills_camera/stills_camera.h"
@@ -695,13 +696,16 @@ void ZivoCaptureUI::export_take()
     // Beside the take's folder, named after it.
     std::string name;
     busy_ = true;
-    if (ask_export_name(take.dir + ".avi", name)) {
+    const ExportPreset* preset = nullptr;
+    if (ask_export_name(take.dir + ".avi", name, &preset)) {
         // From the take's files, at the camera's size: the animation in
         // memory is kept within 1920x1080 for the screen.
         TakeList list;
         list.rate = take.rate;
         list.shots = take.shots;
-        if (::export_take(win_principal, take.dir, list, name))
+        list.rotation = take.rotation;
+        list.sound = take.sound;
+        if (::export_take(win_principal, take.dir, list, name, preset))
             show_status(("Animação exportada para " + name + ".").c_str());
         else
             show_message("A animação não pôde ser exportada para " + name +

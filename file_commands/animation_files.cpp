@@ -54,8 +54,12 @@ void say(const char* text)
 
 std::string file_extension(const std::string& name)
 {
+    // The file's own ending: a dot in a folder's name is none.
     const std::string::size_type dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
+    const std::string::size_type slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return name.substr(dot);
 }
 
 bool read_animation_file(ImgList* list, const std::string& name, int load_mode,

@@ -1,6 +1,7 @@
 #include "file_commands/export_command.h"
 
 #include "file_commands/animation_files.h"
+#include "files/file_paths.h"
 #include "media/export_preset.h"
 #include "media/test_file.h"
 
@@ -13,36 +14,85 @@ namespace {
 const char kExportTitle[] = "Exportar animação ...";
 const char kExportPattern[] = "*.{avi,jpg,mpg,mp4,mov,mkv,gif,webp}";
 
-// The chooser returns its own buffer, overwritten by the next call: copy it.
-bool choose_export_name(const std::string& start, std::string& chosen)
+}  // namespace
+
+std::string export_chooser_filters()
 {
-    const char* r = fl_file_chooser(kExportTitle, kExportPattern, start.c_str(), 0);
-    if (r == nullptr)
+    std::string filters = std::string("Vídeo ou JPEG pelo nome (") + kExportPattern + ")";
+    size_t count = 0;
+    const ExportPreset* presets = export_presets(count);
+    for (size_t i = 0; i < count; ++i) {
+        // The chooser reads a filter's pattern between its parentheses.
+        std::string title;
+        for (const char* c = presets[i].title; *c != 0; ++c)
+            if (*c != '(' && *c != ')')
+                title += *c;
+        filters += "\t" + title + " (*" + presets[i].extension + ")";
+    }
+    return filters;
+}
+
+const ExportPreset* export_preset_of_filter(int filter)
+{
+    size_t count = 0;
+    const ExportPreset* presets = export_presets(count);
+    return filter >= 1 && size_t(filter) <= count ? &presets[filter - 1] : nullptr;
+}
+
+namespace {
+
+// The name and the filter the user chose (0: by the name's ending).
+bool choose_export_name(const std::string& start, std::string& chosen, int& filter)
+{
+    static const std::string filters = export_chooser_filters();
+    Fl_File_Chooser chooser(start.c_str(), filters.c_str(), Fl_File_Chooser::CREATE, kExportTitle);
+    chooser.filter_value(filter);
+    chooser.value(start.c_str());
+    chooser.show();
+    while (chooser.shown())
+        Fl::wait();
+    filter = chooser.filter_value();
+    if (chooser.value() == nullptr || chooser.count() == 0)
         return false;
-    chosen = r;
+    chosen = chooser.value();
     return true;
 }
 
 }  // namespace
 
-bool ask_export_name(const std::string& start, std::string& name)
+bool ask_export_name(const std::string& start, std::string& name, const ExportPreset** preset)
 {
-    if (!choose_export_name(start, name))
+    int filter = 0;
+    if (!choose_export_name(start, name, filter))
         return false;
     for (;;) {
-        const std::string ext = file_extension(name);
+        const ExportPreset* chosen = export_preset_of_filter(filter);
+        std::string ext = file_extension(name);
+        // A preset chosen in the filter gives a name without an ending its own.
+        if (chosen != nullptr && ext.empty()) {
+            name += chosen->extension;
+            ext = chosen->extension;
+        }
         if (ext.empty()) {
             fl_alert("Informe a extensão (formato) do arquivo.");
-            if (!choose_export_name(name, name))
+            if (!choose_export_name(name, name, filter))
                 return false;
             continue;
         }
-        if (!is_export_extension(ext)) {
+        if (chosen != nullptr && !export_preset_fits(*chosen, name)) {
+            fl_alert("%s grava arquivos %s, não %s:\ntroque o nome ou o filtro.", chosen->title,
+                     chosen->extension, path_file_name(name).c_str());
+            if (!choose_export_name(name, name, filter))
+                return false;
+            continue;
+        }
+        if (chosen == nullptr && !is_export_extension(ext)) {
             fl_alert("Formato de arquivo inválido\n"
                      "Use .avi, .mpg, .mp4, .mov ou .mkv,\n"
                      ".gif ou .webp (um laço para a web),\n"
-                     "ou .jpg (uma imagem JPEG por captura).");
-            if (!choose_export_name(name, name))
+                     "ou .jpg (uma imagem JPEG por captura);\n"
+                     "os outros formatos estão no filtro do seletor.");
+            if (!choose_export_name(name, name, filter))
                 return false;
             continue;
         }
@@ -52,29 +102,32 @@ bool ask_export_name(const std::string& start, std::string& name)
             if (answer == 0)
                 return false;
             if (answer == 2) {
-                if (!choose_export_name(start, name))
+                if (!choose_export_name(start, name, filter))
                     return false;
                 continue;
             }
         }
+        if (preset != nullptr)
+            *preset = chosen;
         return true;
     }
 }
 
-bool export_animation(Fl_Window* window, ImgList* list, const std::string& name)
+bool export_animation(Fl_Window* window, ImgList* list, const std::string& name,
+                      const ExportPreset* chosen)
 {
     show_wait_cursor(window);
-    ExportPresetForName preset(name);
+    ExportPresetForName preset(name, chosen);
     const bool written = write_animation_file(list, name);
     show_default_cursor(window);
     return written;
 }
 
 bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
-                 const std::string& name)
+                 const std::string& name, const ExportPreset* chosen)
 {
     show_wait_cursor(window);
-    ExportPresetForName preset(name);
+    ExportPresetForName preset(name, chosen);
     const bool written = write_take_file(dir, take, name);
     show_default_cursor(window);
     return written;

@@ -12,19 +12,32 @@
 
 #include <string>
 
-// Asks for the export name. `start` is the chooser's start name, the first
-// time and again after the user declines to write over a file. False when
-// the user cancels.
-bool ask_export_name(const std::string& start, std::string& name);
+struct ExportPreset;
 
-// Writes the animation to `name` by its extension, the window showing the
-// wait cursor meanwhile. False when the writer could not write.
-bool export_animation(Fl_Window* window, ImgList* list, const std::string& name);
+// The chooser's filters: every format by the name's ending first, then each
+// preset by its Portuguese name; and the preset of a filter (null for the
+// first).
+std::string export_chooser_filters();
+const ExportPreset* export_preset_of_filter(int filter);
+
+// Asks for the export name. `start` is the chooser's start name, the first
+// time and again after the user declines to write over a file. A preset
+// chosen in the chooser's filter is given in `preset` (null: by the name's
+// ending) and gives a name without an ending its own. False when the user
+// cancels.
+bool ask_export_name(const std::string& start, std::string& name,
+                     const ExportPreset** preset = nullptr);
+
+// Writes the animation to `name` by its extension (or with `preset`), the
+// window showing the wait cursor meanwhile. False when the writer could not
+// write.
+bool export_animation(Fl_Window* window, ImgList* list, const std::string& name,
+                      const ExportPreset* preset = nullptr);
 
 // Writes the take in folder `dir` from its files at their own size, the
 // window showing the wait cursor meanwhile.
 bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
-                 const std::string& name);
+                 const std::string& name, const ExportPreset* preset = nullptr);
 
 // The wait cursor on the window, shown at once; and the default one again.
 void show_wait_cursor(Fl_Window* window);

@@ -36,6 +36,12 @@ std::string lower(std::string s)
 
 }  // namespace
 
+const ExportPreset* export_presets(size_t& count)
+{
+    count = sizeof kPresets / sizeof kPresets[0];
+    return kPresets;
+}
+
 const ExportPreset* export_preset_for_name(const std::string& path)
 {
     for (const char* name : {"gif", "webp"})

@@ -33,13 +33,19 @@ bool export_preset_fits(const ExportPreset& preset, const std::string& path);
 void set_video_export_preset(const ExportPreset* preset);
 const ExportPreset* video_export_preset();
 
-// For one export: the preset its file name asks for, unless one is set
-// already; the one before it again afterwards.
+// Every preset, in the order the export dialogs list them.
+const ExportPreset* export_presets(size_t& count);
+
+// For one export: `chosen`, else the preset its file name asks for unless
+// one is set already; the one before it again afterwards.
 class ExportPresetForName {
 public:
-    explicit ExportPresetForName(const std::string& path) : before_(video_export_preset())
+    explicit ExportPresetForName(const std::string& path, const ExportPreset* chosen = nullptr)
+        : before_(video_export_preset())
     {
-        if (before_ == nullptr)
+        if (chosen != nullptr)
+            set_video_export_preset(chosen);
+        else if (before_ == nullptr)
             set_video_export_preset(export_preset_for_name(path));
     }
     ~ExportPresetForName() { set_video_export_preset(before_); }

@@ -4,6 +4,7 @@
 
 #include "file_commands/animation_files.h"
 #include "file_commands/export_command.h"
+#include "media/export_preset.h"
 #include "frames/picture_fit.h"
 #include "media/video_encoder.h"
 
@@ -179,8 +180,11 @@ void ZivoPlayerUI::cb_btn_export_i(Fl_Button*, void*)
 void ZivoPlayerUI::cb_export()
 {
     std::string name;
-    if (ask_export_name(edt_file_name->value(), name))
+    const ExportPreset* preset = nullptr;
+    if (ask_export_name(edt_file_name->value(), name, &preset)) {
+        ExportPresetForName chosen(name, preset);
         export_file(&name[0]);
+    }
 }
 
 void ZivoPlayerUI::export_file(char* name_arg)

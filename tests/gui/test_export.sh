@@ -1,7 +1,8 @@
 #!/bin/bash
 # Exporting through Ctrl+E and the file chooser writes the video, here an
-# .mp4, then a .gif (names without a known extension are refused with an
-# alert that says which are accepted); exporting
+# .mp4, then a .gif, then a PNG sequence chosen in the chooser's filter
+# (names without a known extension are refused with an alert that says
+# which are accepted); exporting
 # again to the same name asks before overwriting: Cancelar keeps the file,
 # Sim writes it again.
 . "$(dirname "$0")/lib.sh" "$1"
@@ -80,5 +81,23 @@ gif_complete() {
 }
 wait_for 120 gif_complete || fail "a .gif name did not write a GIF"
 pass "a .gif name writes a GIF loop"
+# A preset chosen in the chooser's filter: a PNG sequence, its ending given
+# by the preset when the name has none.
+xdotool mousemove $((MAIN_X + 327 + 20)) $((MAIN_Y + 550 + 18)) click 1
+xdotool key ctrl+e
+wait_for 60 has_window Exportar || fail "no export chooser"
+chooser=$(xdotool search --onlyvisible --name Exportar | head -1)
+eval "$(xdotool getwindowgeometry --shell "$chooser")"
+xdotool mousemove $((X + 180)) $((Y + 22)) click 1   # the Mostrar filter
+sleep 1
+xdotool mousemove $((X + 180)) $((Y + 105)) click 1  # its fifth item: Sequência PNG
+sleep 1
+xdotool mousemove $((X + 300)) $((Y + 321)) click 1  # the keys to the name field again
+choose_file Exportar "$WORK/seq"
+png_written() {
+    [ "$(identify -format '%m %w %h' "$WORK/seq_00001.png" 2>/dev/null)" = "PNG 720 480" ]
+}
+wait_for 120 png_written || fail "the PNG preset of the filter wrote no seq_00001.png"
+pass "a preset chosen in the chooser's filter: the PNG sequence"
 player_gone && fail "the player ended"
 pass "player still running"
