@@ -670,6 +670,7 @@ void ZivoCaptureUI::export_take()
         TakeList list;
         list.rate = take.rate;
         list.shots = take.shots;
+        list.sound = take.sound;  // the film carries the take's sound
         if (::export_take(win_principal, take.dir, list, name))
             show_status(("Animação exportada para " + name + ".").c_str());
         else

@@ -70,13 +70,16 @@ const char kHelp[] =
     "               master  FFV1 sem perdas, em RGB, em .mkv\n"
     "               png, tiff  imagens numeradas NOME_00001.png ..., uma por\n"
     "               quadro real, para composição\n"
+    "               gif     GIF em laço para a web, 256 cores por imagem\n"
+    "               webp    WebP animado em laço para a web\n"
+    "               (um nome .gif ou .webp pede o seu sem --preset)\n"
     "  --sound ARQUIVO  grava o som de ARQUIVO (WAV, FLAC, MP3, OGG, M4A ou o\n"
     "               som de um vídeo) com o filme, a começar com a primeira imagem,\n"
     "               cortado ou completado com silêncio até a duração do filme; o\n"
     "               som de uma tomada vai com ela sem esta opção\n"
     "  --no-sound   grava só as imagens, mesmo de uma tomada com som\n"
     "               (AAC em .mp4 .mov .mkv, MP2 em .mpg, PCM em .avi; ao lado\n"
-    "               de imagens, NOME.wav)\n"
+    "               de imagens, de um GIF ou de um WebP, NOME.wav)\n"
     "  -h, --help   este texto\n"
     "  --version    a versão\n"
     "\n"
@@ -293,8 +296,9 @@ int main(int argc, char** argv)
     }
 
     // A video the export could not write is refused before the input is read.
-    set_video_export_preset(o.preset);
-    if ((o.preset != nullptr || !is_jpeg_list_name(o.output)) &&
+    // A .gif or .webp name asks for its preset by itself.
+    set_video_export_preset(o.preset != nullptr ? o.preset : export_preset_for_name(o.output));
+    if ((video_export_preset() != nullptr || !is_jpeg_list_name(o.output)) &&
         !can_write_video(o.output.c_str(), o.width, o.height)) {
         std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n",
                      printable(o.output).c_str());

@@ -53,6 +53,13 @@ int16_t to_s16(float v)
 
 }  // namespace
 
+bool sound_track_fits(const AVOutputFormat* fmt)
+{
+    const ExportPreset* preset = video_export_preset();
+    return fmt != nullptr && !(preset != nullptr && preset->sequence) &&
+           codec_for(fmt) != AV_CODEC_ID_NONE;
+}
+
 struct SoundTrackWriter::Codec {
     ffmpeg::CodecContext enc;
     ffmpeg::Frame frame;

@@ -19,8 +19,13 @@
 
 struct AVCodecContext;
 struct AVFormatContext;
+struct AVOutputFormat;
 struct AVFrame;
 struct AVStream;
+
+// Whether the container holds a sound stream of ours; a GIF, a WebP or a
+// sequence of pictures does not, and gets its sound beside it as a WAV.
+bool sound_track_fits(const AVOutputFormat* fmt);
 
 class SoundTrackWriter {
 public:

@@ -113,7 +113,7 @@ bool VideoFileWriter::open(const char* path, int width, int height)
     if (!open_video(out.oc, out.video))
         return false;
     if (!video_export_sound().empty()) {
-        if (preset != nullptr && preset->sequence) {
+        if (!sound_track_fits(out.oc->oformat)) {
             s->sound_beside = true;
         } else {
             s->sound = std::make_unique<SoundTrackWriter>();
