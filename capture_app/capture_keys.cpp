@@ -49,6 +49,10 @@ bool ZivoCaptureUI::handle_key()
             quit();
         else if (key == 't')
             lock_stills_settings(!stills_settings_locked_);
+        else if (key == 'i' && Fl::event_state(FL_SHIFT))
+            remove_sound();
+        else if (key == 'i')
+            import_sound();
         else
             return false;
         return true;
@@ -93,6 +97,10 @@ bool ZivoCaptureUI::handle_key()
     }
     if (typed == '-' || key == FL_KP + '-') {
         change_duration(-1);
+        return true;
+    }
+    if (typed == ',' || typed == '.') {
+        shift_sound(typed == ',' ? -1 : 1);
         return true;
     }
     return false;

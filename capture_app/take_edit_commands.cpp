@@ -83,6 +83,7 @@ void ZivoCaptureUI::record_take_step(const std::vector<TakeShot>& before, int po
     step.before = before;
     step.after = take.shots;
     step.rate_before = step.rate_after = take.rate;
+    step.sound_before = step.sound_after = take.sound;  // untouched by this step
     step.view_before = TakeView{point_before, cell_before};
     step.view_after = current_view();
     step.what = what;

@@ -134,6 +134,14 @@ public:
     void undo();
     void redo();
 
+    // The take's sound: Ctrl+I imports one (or replaces it), Ctrl+Shift+I
+    // removes it, ',' and '.' move it a frame earlier or later.
+    void import_sound();
+    void remove_sound();
+    void shift_sound(int frames);
+    // The strip's waveform follows the take's sound.
+    void sound_changed();
+
     // Seeing the shot: onion layers, guides, mirror, focus check.
     void set_onion_layers(int layers);
     void toggle_guide(unsigned guide);

@@ -154,7 +154,9 @@ bool SoundReader::open(const std::string& path, std::string& why)
     int err = avformat_open_input(&ctx, ("file:" + path).c_str(), nullptr, &options);
     av_dict_free(&options);
     if (err < 0) {
-        why = "não é um arquivo de som que se possa ler (" + ffmpeg::error_text(err) + ")";
+        std::fprintf(stderr, "Cannot open %s as sound: %s\n", path.c_str(),
+                     ffmpeg::error_text(err).c_str());
+        why = "não é um arquivo de som que se possa ler";
         return false;
     }
     s->in.reset(ctx);
