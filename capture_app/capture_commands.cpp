@@ -704,7 +704,7 @@ void ZivoCaptureUI::export_take()
         list.rate = take.rate;
         list.shots = take.shots;
         list.rotation = take.rotation;
-        list.sound = take.sound;
+        list.sound = take.sound;  // the film carries the take's sound
         if (::export_take(win_principal, take.dir, list, name, preset))
             show_status(("Animação exportada para " + name + ".").c_str());
         else

@@ -25,6 +25,7 @@ void ZivoCaptureUI::timeline_changed()
     if (point == captures)
         imgv->capture_point = 0;  // follows the end as captures come
     timeline->set_take(&take.shots, point);
+    timeline->set_sound(take.dir, take.sound, take.rate);
 }
 
 void ZivoCaptureUI::position_list()

@@ -6,6 +6,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -24,6 +25,10 @@ const Fl_Color kSeparatorColour = FL_DARK3;
 const Fl_Color kHoldColour = fl_rgb_color(0, 150, 255);
 // The capture being played: bars on both sides of its thumbnail.
 const Fl_Color kPlayheadColour = fl_rgb_color(255, 140, 0);
+// The sound's waveform, over the foot of each thumbnail.
+const int kWaveH = 14;
+const Fl_Color kWaveBack = fl_rgb_color(20, 30, 20);
+const Fl_Color kWaveColour = fl_rgb_color(80, 230, 120);
 // A drag shorter than this is a click.
 const int kClickSlop = 4;
 
@@ -42,6 +47,9 @@ void Timeline::set_take(const std::vector<TakeShot>* shots, int point)
     point_ = std::max(0, std::min(point, n));
     selected_ = std::max(0, std::min(selected_, n));
     held_from_.assign(size_t(n), -1);
+    first_frame_.assign(size_t(n), 0);
+    for (int i = 1; i < n; ++i)
+        first_frame_[size_t(i)] = first_frame_[size_t(i - 1)] + (*shots_)[size_t(i - 1)].duration;
     std::unordered_map<std::string, int> first;
     first.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
@@ -129,8 +137,53 @@ int Timeline::visible_count() const
 
 void Timeline::poll()
 {
-    if (thumbnails != nullptr && thumbnails->ready_count() != drawn_ready_)
+    if ((thumbnails != nullptr && thumbnails->ready_count() != drawn_ready_) ||
+        waveform_.version() != drawn_sound_)
         redraw();
+}
+
+void Timeline::set_sound(const std::string& dir, const TakeSound& sound, int rate)
+{
+    waveform_.set(sound.file.empty() ? "" : dir + "/" + sound.file, rate);
+    sound_ = sound;
+    redraw();
+}
+
+float Timeline::capture_loudness(int capture) const
+{
+    if (sound_.file.empty() || capture < 0 || size_t(capture) >= first_frame_.size())
+        return -1;
+    float loudest = -1;
+    const long first = first_frame_[size_t(capture)] - sound_.start;
+    for (int f = 0; f < (*shots_)[size_t(capture)].duration; ++f)
+        loudest = std::max(loudest, waveform_.peak(first + f));
+    return loudest;
+}
+
+// At the foot of the thumbnail: a column per real frame, its height the
+// frame's loudest sample; dark where the sound has not begun or has ended.
+void Timeline::draw_waveform(int bx, int by, int capture)
+{
+    const int top = by + kThumbMaxH - kWaveH;
+    fl_color(kWaveBack);
+    fl_rectf(bx, top, kThumbMaxW, kWaveH);
+    const int frames = (*shots_)[size_t(capture)].duration;
+    const long first = first_frame_[size_t(capture)] - sound_.start;
+    const int shown = std::min(frames, kThumbMaxW);  // a very long hold: one column a pixel
+    for (int c = 0; c < shown; ++c) {
+        const int left = bx + c * kThumbMaxW / shown;
+        const int right = bx + (c + 1) * kThumbMaxW / shown;
+        float peak = -1;
+        for (long f = first + long(c) * frames / shown; f < first + long(c + 1) * frames / shown; ++f)
+            peak = std::max(peak, waveform_.peak(f));
+        if (peak < 0)
+            continue;
+        // On a square-root scale, as speech is mostly far below its peak.
+        const int bar = std::max(1, int(std::lround(std::sqrt(peak) * (kWaveH - 2))));
+        fl_color(sound_.on ? kWaveColour : FL_DARK3);
+        fl_rectf(left + (right - left > 3 ? 1 : 0), top + (kWaveH - bar) / 2,
+                 std::max(1, right - left - (right - left > 3 ? 2 : 0)), bar);
+    }
 }
 
 void Timeline::draw()
@@ -138,6 +191,7 @@ void Timeline::draw()
     draw_box();
     if (thumbnails != nullptr)
         drawn_ready_ = thumbnails->ready_count();
+    drawn_sound_ = waveform_.version();
     const int x0 = x() + 2, y0 = y() + 2;
     fl_push_clip(x0, y0, inner_w(), cells_h());
     const int first = first_visible();
@@ -187,6 +241,8 @@ void Timeline::draw_capture_cell(int cx, int cy, int cell, int capture)
     if (thumb)
         fl_draw_image(thumb->rgb.data(), bx + (kThumbMaxW - thumb->width) / 2,
                       by + (kThumbMaxH - thumb->height) / 2, thumb->width, thumb->height, 3);
+    if (!sound_.file.empty())
+        draw_waveform(bx, by, capture);
     if (capture == playhead_) {
         fl_color(kPlayheadColour);
         fl_rectf(cx, cy, kPad, cells_h());

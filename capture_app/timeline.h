@@ -12,6 +12,7 @@
 
 #include "take/take.h"
 #include "capture_app/thumbnails.h"
+#include "media/sound_waveform.h"
 
 #include <FL/Fl_Widget.H>
 
@@ -51,7 +52,18 @@ public:
     void set_playhead(int capture);
     int playhead() const { return playhead_; }
 
-    // Redraws the cells in view when thumbnails came since the last draw.
+    // The take's sound, drawn as a waveform at the foot of each capture's
+    // thumbnail: one column per real frame of the capture (a capture lasting
+    // 2 frames shows 2 frames of sound), from the frame the sound starts
+    // at. Its loudness is computed once, off the window's thread.
+    void set_sound(const std::string& dir, const TakeSound& sound, int rate);
+    const SoundWaveform& waveform() const { return waveform_; }
+    // The loudest of a capture's frames of sound (0 to 1), -1 when none is
+    // known: what the waveform shows under it.
+    float capture_loudness(int capture) const;
+
+    // Redraws the cells in view when thumbnails (or the sound's
+    // loudness) came since the last draw.
     void poll();
 
     // Cells in view, for tests and measurements.
@@ -74,7 +86,13 @@ private:
     void bar_thumb(int& left, int& width) const;
     int cell_at(int event_x) const;
 
+    void draw_waveform(int bx, int by, int capture);
+
     const std::vector<TakeShot>* shots_ = nullptr;
+    std::vector<long> first_frame_;  // per capture: its first real frame of the film
+    SoundWaveform waveform_;
+    TakeSound sound_;
+    unsigned drawn_sound_ = 0;
     std::vector<int> held_from_;  // per capture, see held_from()
     int point_ = 0;
     int selected_ = 0;

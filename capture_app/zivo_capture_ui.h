@@ -152,6 +152,14 @@ public:
     void undo() override;
     void redo() override;
 
+    // The take's sound: Ctrl+I imports one (or replaces it), Ctrl+Shift+I
+    // removes it, ',' and '.' move it a frame earlier or later.
+    void import_sound() override;
+    void remove_sound() override;
+    void shift_sound(int frames) override;
+    // The strip's waveform follows the take's sound.
+    void sound_changed();
+
     // Seeing the shot: onion layers, guides, mirror, focus check.
     void set_onion_layers(int layers) override;
     void toggle_guide(unsigned guide) override;

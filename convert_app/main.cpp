@@ -13,6 +13,7 @@
 #include "file_commands/animation_size.h"
 #include "convert_app/convert_progress.h"
 #include "media/export_preset.h"
+#include "media/film_sound.h"
 
 #include <FL/filename.H>
 
@@ -36,7 +37,8 @@ const int kWrongUsage = 2;
 
 
 const char kUsage[] =
-    "uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME] ENTRADA SAÍDA\n"
+    "uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME]\n"
+    "                  [--sound ARQUIVO | --no-sound] ENTRADA SAÍDA\n"
     "     zivo-convert -h | --help | --version\n";
 
 const char kHelp[] =
@@ -71,6 +73,13 @@ const char kHelp[] =
     "               gif     GIF em laço para a web, 256 cores por imagem\n"
     "               webp    WebP animado em laço para a web\n"
     "               (um nome .gif ou .webp pede o seu sem --preset)\n"
+    "  --sound ARQUIVO  grava o som de ARQUIVO (WAV, FLAC, MP3, OGG, M4A ou o\n"
+    "               som de um vídeo) com o filme, a começar com a primeira imagem,\n"
+    "               cortado ou completado com silêncio até a duração do filme; o\n"
+    "               som de uma tomada vai com ela sem esta opção\n"
+    "  --no-sound   grava só as imagens, mesmo de uma tomada com som\n"
+    "               (AAC em .mp4 .mov .mkv, MP2 em .mpg, PCM em .avi; ao lado\n"
+    "               de imagens, de um GIF ou de um WebP, NOME.wav)\n"
     "  -h, --help   este texto\n"
     "  --version    a versão\n"
     "\n"
@@ -86,6 +95,8 @@ struct Options {
     std::string input;
     std::string output;
     const ExportPreset* preset = nullptr;
+    std::string sound;  // --sound
+    bool no_sound = false;
 };
 
 int wrong_usage(const char* complaint, const char* value)
@@ -113,12 +124,14 @@ bool parse_mode(const char* text, Options& o)
 // -1 when the options were good; otherwise the exit status.
 int parse(int argc, char** argv, Options& o)
 {
-    enum { kMode = 256, kSize, kVersion, kPreset };
+    enum { kMode = 256, kSize, kVersion, kPreset, kSound, kNoSound };
     static const option longs[] = {
         {"help", no_argument, nullptr, 'h'},
         {"mode", required_argument, nullptr, kMode},
         {"size", required_argument, nullptr, kSize},
         {"preset", required_argument, nullptr, kPreset},
+        {"sound", required_argument, nullptr, kSound},
+        {"no-sound", no_argument, nullptr, kNoSound},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
     };
@@ -146,12 +159,22 @@ int parse(int argc, char** argv, Options& o)
                 return wrong_usage(("--preset takes one of " + export_preset_names() + ", not").c_str(),
                                    optarg);
             break;
+        case kSound:
+            o.sound = optarg;
+            break;
+        case kNoSound:
+            o.no_sound = true;
+            break;
         default:  // getopt has named the option
             return wrong_usage(nullptr, nullptr);
         }
     }
     if (argc - optind != 2)
         return wrong_usage(nullptr, nullptr);
+    if (o.no_sound && !o.sound.empty()) {
+        std::fputs("zivo-convert: --sound and --no-sound exclude each other\n", stderr);
+        return wrong_usage(nullptr, nullptr);
+    }
     o.input = argv[optind];
     o.output = argv[optind + 1];
     if (o.preset != nullptr && !export_preset_fits(*o.preset, o.output)) {
@@ -254,6 +277,23 @@ int main(int argc, char** argv)
         set_video_export_rate(kTakeDefaultRate);
     else
         set_video_export_rate(animation_file_rate(o.input));
+
+    // The sound: --sound's, else a take's own, unless --no-sound.
+    if (!o.sound.empty()) {
+        SoundReader check;
+        std::string why;
+        if (!check.open(o.sound, why)) {
+            std::fprintf(stderr, "zivo-convert: cannot use the sound '%s': %s\n",
+                         printable(o.sound).c_str(), why.c_str());
+            return kFailed;
+        }
+        set_video_export_sound(o.sound, 0);
+    } else if (is_take && !o.no_sound) {
+        if (!take.sound_problem.empty())
+            std::fprintf(stderr, "zivo-convert: the take's sound %s is not written: %s\n",
+                         printable(take.sound.file).c_str(), take.sound_problem.c_str());
+        set_video_export_sound(take_sound_file(take_dir, take), take.sound.start);
+    }
 
     // A video the export could not write is refused before the input is read.
     // A .gif or .webp name asks for its preset by itself.

@@ -1,4 +1,6 @@
 #include "file_commands/animation_files.h"
+
+#include "media/film_sound.h"
 #include "files/printable_text.h"
 #include "files/file_errors.h"
 
@@ -215,12 +217,27 @@ bool is_export_extension(const std::string& ext)
            is_one_of(lower(ext), {".mp4", ".mov", ".mkv", ".gif", ".webp"});
 }
 
+namespace {
+
+// Pictures carry no sound: the film's track goes beside them, NAME.wav.
+bool sound_beside_pictures(const std::string& name, long long real_frames)
+{
+    return video_export_sound().empty() ||
+           write_film_sound_wav(film_sound_wav_name(name), real_frames, video_export_rate());
+}
+
+}  // namespace
+
 bool write_animation_file(ImgList* list, const std::string& name)
 {
     const std::string ext = file_extension(name);
     if (is_one_of(ext, {".jpg", ".JPG"})) {
         const std::string base = name.substr(0, name.size() - ext.size());
-        return VideoEncoder().jpg_write(list, base.c_str(), 75) != 0;
+        long long real_frames = 0;
+        for (ImgNode* node = list->first; node != nullptr; node = node->next)
+            real_frames += node->duration;
+        return VideoEncoder().jpg_write(list, base.c_str(), 75) != 0 &&
+               sound_beside_pictures(name, real_frames);
     }
     std::string path = name;  // avi_write takes a mutable name
     if (is_one_of(ext, {".avi", ".AVI"}))
@@ -230,8 +247,12 @@ bool write_animation_file(ImgList* list, const std::string& name)
 
 struct AnimationWriter::Target {
     std::unique_ptr<JpegListWriter> jpegs;
+    std::string jpegs_name;
+    long long real_frames = 0;
     VideoFileWriter video;
 };
+
+
 
 AnimationWriter::AnimationWriter() = default;
 AnimationWriter::~AnimationWriter() = default;
@@ -243,6 +264,7 @@ bool AnimationWriter::open(const std::string& name, int width, int height)
     if (is_one_of(ext, {".jpg", ".JPG"})) {
         const std::string base = name.substr(0, name.size() - ext.size());
         target_->jpegs = std::make_unique<JpegListWriter>(base.c_str(), 75);
+        target_->jpegs_name = name;
         return true;
     }
     if (!target_->video.open(name.c_str(), width, height)) {
@@ -262,6 +284,8 @@ bool AnimationWriter::write(const zivo::Frame& frame, int duration)
                                                frame.GetHeight(), duration);
     if (!ok)
         target_.reset();
+    else
+        target_->real_frames += duration;
     return ok;
 }
 
@@ -270,7 +294,9 @@ bool AnimationWriter::finish()
     if (!target_)
         return false;
     std::unique_ptr<Target> target = std::move(target_);
-    return target->jpegs || target->video.finish();
+    if (target->jpegs)
+        return sound_beside_pictures(target->jpegs_name, target->real_frames);
+    return target->video.finish();
 }
 
 namespace {
@@ -308,12 +334,25 @@ private:
 
 }  // namespace
 
+std::string take_sound_file(const std::string& dir, const TakeList& take)
+{
+    return take.sound.file.empty() || !take.sound.on || !take.sound_problem.empty()
+               ? ""
+               : dir + "/" + take.sound.file;
+}
+
 bool write_take_file(const std::string& dir, const TakeList& take, const std::string& name)
 {
     int width = 0, height = 0;
     if (take.shots.empty() || !take_picture_size(dir, take, width, height))
         return false;
+    // The take's sound goes with its film, for this export only.
+    const std::string sound_before = video_export_sound();
+    const int start_before = video_export_sound_start();
+    set_video_export_sound(take_sound_file(dir, take), take.sound.start);
     WriterSink sink(name, width, height);
     take_import(sink, dir, take);
-    return sink.finish();
+    const bool written = sink.finish();
+    set_video_export_sound(sound_before, start_before);
+    return written;
 }

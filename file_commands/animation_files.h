@@ -73,7 +73,11 @@ bool is_export_extension(const std::string& ext);
 // container its extension names, MPEG for names FFmpeg does not know. False when the video writer could not write.
 bool write_animation_file(ImgList* list, const std::string& name);
 
-// Writes the take from its files, at their own size (that of its first
+// The take's sound file as a path: "" when it has none, it is off or it is
+// not in the folder.
+std::string take_sound_file(const std::string& dir, const TakeList& take);
+
+// Writes the take from its files, with its sound, at their own size (that of its first
 // readable capture), one capture at a time: the animation a window holds
 // of it may be smaller. False when the take cannot be read or the writer
 // could not write.

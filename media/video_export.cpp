@@ -11,6 +11,7 @@
 #include "media/export_preset.h"
 #include "media/video_export_stream.h"
 #include "media/video_file_writer.h"
+#include "media/sound_track_writer.h"
 #include "media/video_output_check.h"
 #include "hooks/host_hooks.h"
 
@@ -61,6 +62,10 @@ struct VideoFileWriter::State {
     bool own_file = true;
     Output out;
     int index = 0;  // real frames written
+    // The film's sound, muxed as the pictures are written; for a sequence
+    // of pictures, a WAV of the same name beside them when done.
+    std::unique_ptr<SoundTrackWriter> sound;
+    bool sound_beside = false;
 };
 
 VideoFileWriter::VideoFileWriter() = default;
@@ -107,6 +112,16 @@ bool VideoFileWriter::open(const char* path, int width, int height)
         return false;
     if (!open_video(out.oc, out.video))
         return false;
+    if (!video_export_sound().empty()) {
+        if (!sound_track_fits(out.oc->oformat)) {
+            s->sound_beside = true;
+        } else {
+            s->sound = std::make_unique<SoundTrackWriter>();
+            if (!s->sound->add(out.oc, video_export_sound(), video_export_sound_start(),
+                               video_export_rate()))
+                return false;
+        }
+    }
     // After the encoder is open, so that the stream shows its real settings.
     {
         std::lock_guard<std::mutex> whole(console_lock());
@@ -159,6 +174,11 @@ bool VideoFileWriter::write(const unsigned char* rgb, int sw, int sh, int durati
         }
         media_progress_picture_written();
     }
+    if (s_->sound &&
+        !s_->sound->write_until(out.oc, sound_samples_for_frames(s_->index, video_export_rate()))) {
+        s_.reset();
+        return false;
+    }
     return true;
 }
 
@@ -169,6 +189,10 @@ bool VideoFileWriter::finish()
     std::unique_ptr<State> s = std::move(s_);
     Output& out = s->out;
     if (!flush_video(out.oc, out.video))
+        return false;
+    // The sound lasts exactly the film.
+    if (s->sound &&
+        !s->sound->finish(out.oc, sound_samples_for_frames(s->index, video_export_rate())))
         return false;
     int err = av_write_trailer(out.oc);
     if (err == 0 && s->own_file)
@@ -185,6 +209,8 @@ bool VideoFileWriter::finish()
             return false;
         }
     }
+    if (s->sound_beside)
+        return write_film_sound_wav(film_sound_wav_name(s->path), s->index, video_export_rate());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "file_commands/export_command.h"
 #include "media/export_preset.h"
 #include "frames/picture_fit.h"
+#include "media/film_sound.h"
 #include "media/video_encoder.h"
 
 #include <FL/Fl.H>
@@ -198,8 +199,13 @@ void ZivoPlayerUI::export_file(char* name_arg)
     set_video_export_rate(imgv->frame_rate);
     // A take is written from its files at the camera's size (the animation
     // in memory is kept within 1920x1080), unless --size chose a size.
-    if (!take_dir_.empty() && !size_given)
+    if (!take_dir_.empty() && !size_given) {
         export_take(win_principal, take_dir_, take_, name);
-    else
+    } else {
+        // A take at another size keeps its sound all the same.
+        if (!take_dir_.empty())
+            set_video_export_sound(take_sound_file(take_dir_, take_), take_.sound.start);
         export_animation(win_principal, list, name);
+        set_video_export_sound("", 0);
+    }
 }

@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev
-  libavdevice-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavdevice-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev
+  libsdl2-dev
   libjpeg62-turbo-dev liblua5.2-dev libtinyxml-dev libgtest-dev libgphoto2-dev
   # the tests drive the real window and check media with peer tools
   xvfb xauth xfonts-base libgl1-mesa-dri xdotool x11-utils mesa-utils imagemagick ffmpeg libjpeg-turbo-progs
+  # sound fixtures: clicks, tones and a spoken line
+  sox espeak-ng
   # the Debian package (CPack's dependency list) and the manual pages
   dpkg-dev file groff-base
 )

@@ -338,6 +338,28 @@ CommandResult lock_settings(StationEffects& fx, const StationState& now, const C
     return ok();
 }
 
+CommandResult sound_import(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.import_sound();
+    return ok();
+}
+
+CommandResult sound_remove(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.remove_sound();
+    return ok();
+}
+
+CommandResult sound_shift(StationEffects& fx, const StationState&, const CommandArgs& a)
+{
+    int delta = 0;
+    std::string why;
+    if (!a.integer("delta", -1000, 1000, 0, delta, why) || delta == 0)
+        return fail(why.empty() ? "\"delta\" deve ser um número de quadros de -1000 a 1000, não 0" : why);
+    fx.shift_sound(delta);
+    return ok();
+}
+
 CommandResult export_take(StationEffects& fx, const StationState&, const CommandArgs&)
 {
     fx.export_take();
@@ -409,6 +431,11 @@ const std::vector<StationCommand> kCommands = {
     {"camera_settings", "", "Ajustes da câmera", false, false, camera_settings},
     {"lock_settings", "on", "Travar os ajustes da câmera fotográfica", true, false,
      lock_settings},
+    {"sound_import", "", "Importar um som para a tomada (WAV, FLAC, MP3, OGG, M4A ou o som de um vídeo)",
+     false, false, sound_import},
+    {"sound_remove", "", "Retirar o som da tomada (vai para a pasta removed)", true, false, sound_remove},
+    {"sound_shift", "delta", "Deslocar o som contra as imagens (delta: quadros, de -1000 a 1000)", true,
+     false, sound_shift},
     {"export", "", "Exportar a tomada", false, false, export_take},
     {"history", "", "Histórico de mensagens", false, false, history},
     {"key_help", "", "As teclas e o que fazem", false, false, key_help},

@@ -61,6 +61,10 @@ KeyMap default_key_map()
     bind("plus", "duration", {{"delta", "1"}});
     bind("minus", "duration", {{"delta", "-1"}});
     bind("Ctrl+e", "export");
+    bind("Ctrl+i", "sound_import");
+    bind("Ctrl+Shift+i", "sound_remove");
+    bind("comma", "sound_shift", {{"delta", "-1"}});
+    bind("period", "sound_shift", {{"delta", "1"}});
     bind("Ctrl+f", "filter");
     bind("Ctrl+q", "quit");
     bind("Ctrl+t", "lock_settings");

@@ -25,6 +25,12 @@ public:
     virtual void undo() = 0;
     virtual void redo() = 0;
 
+    // The take's sound: imported through a chooser (window only), removed,
+    // moved against the pictures by whole frames.
+    virtual void import_sound() {}
+    virtual void remove_sound() {}
+    virtual void shift_sound(int /*frames*/) {}
+
     // The strip: a capture from 0, or -1 for the live cell.
     virtual void select_capture(int capture) = 0;
     virtual void step_selection(int delta) = 0;

@@ -69,10 +69,13 @@ TEST_F(ConvertTool, HelpVersionAndWrongUsage)
     for (const char* help : {"-h", "--help"}) {
         const Result r = convert(dir_, help);
         EXPECT_EQ(r.status, 0) << help;
-        EXPECT_EQ(r.out.rfind("uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME] ENTRADA SAÍDA\n", 0),
+        EXPECT_EQ(r.out.rfind("uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME]\n"
+                              "                  [--sound ARQUIVO | --no-sound] ENTRADA SAÍDA\n",
+                              0),
                   0u)
             << r.out;
-        for (const char* part : {"--mode", "--size", "--version", ".avi", ".jpg", "Saída (status)"})
+        for (const char* part : {"--mode", "--size", "--version", "--sound", "--no-sound", ".avi", ".jpg",
+                                 "Saída (status)"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
         EXPECT_EQ(r.err, "");
     }
