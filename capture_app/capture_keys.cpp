@@ -38,7 +38,7 @@ bool ZivoCaptureUI::handle_key()
         return true;  // a command still runs (an export writing): not now
     const int key = Fl::event_key();
     const int mods = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META);
-    if (handle_station_key(key, mods))
+    if (handle_plan_key(key, mods) || handle_station_key(key, mods))
         return true;
     if (mods == FL_CTRL) {
         if (key == 'e')

@@ -43,6 +43,9 @@ public:
     // Appends one camera picture (through the camera filter when it is on)
     // as a capture after the current one; nothing without a picture.
     void insert_frame(int frame_time, int duration);
+    // Inside a draw: `frame` (of the working frame's size) over what is
+    // drawn, placed and mirrored as the picture is, at opacity `alpha`.
+    void draw_over(const zivo::Frame* frame, double alpha);
 
     // Public state, read and set directly by the owning application.
     int live = 0;

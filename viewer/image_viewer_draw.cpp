@@ -227,6 +227,27 @@ void ImageViewer::draw_onion_layers(const zivo::Frame* memory_frame)
     }
 }
 
+void ImageViewer::draw_over(const zivo::Frame* frame, double alpha)
+{
+    if (frame == nullptr || live_frame == nullptr || frame->GetWidth() <= 0)
+        return;
+    const ViewerPlacement p = viewer_placement(w(), h(), live_frame->GetWidth(),
+                                               live_frame->GetHeight(), c_scale);
+    const ViewerPlacement m = viewer_mirrored(p, live_frame->GetWidth(), live_frame->GetHeight(),
+                                              mirror_x, mirror_y);
+    // A frame of another size still covers the picture's area.
+    const double zx = p.zoom * live_frame->GetWidth() / frame->GetWidth();
+    const double zy = p.zoom * live_frame->GetHeight() / frame->GetHeight();
+    raster_to(m.raster_x, m.raster_y);
+    glPixelZoom(static_cast<GLfloat>(mirror_x ? -zx : zx), static_cast<GLfloat>(mirror_y ? zy : -zy));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(alpha));
+    draw_rgb(frame);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glDisable(GL_BLEND);
+}
+
 void ImageViewer::draw()
 {
     if (!valid())
