@@ -118,7 +118,10 @@ void CaptureViewer::draw_comparisons()
             if (pin.capture != shown)
                 draw_over(capture_frame(pin.capture), pin.opacity);
     }
-    if (reference != nullptr) {
+    const zivo::Frame* shown_reference =
+        reference != nullptr ? reference->frame(shown_capture() - 1 + reference_offset) : nullptr;
+    if (shown_reference != nullptr) {
+        const zivo::Frame* reference = shown_reference;
         if (!reference_beside) {
             draw_over(reference, reference_opacity);
         } else {

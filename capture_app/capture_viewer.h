@@ -9,6 +9,7 @@
 
 #include "capture_app/picture_map.h"
 #include "capture_app/plan_overlay.h"
+#include "capture_app/reference_footage.h"
 #include "viewer/image_viewer.h"
 
 #include <memory>
@@ -48,9 +49,11 @@ public:
     bool difference_view = false;
     // The capture the difference view compares with (from 1), 0 none.
     int difference_capture() const;
-    // A picture of the reference footage over the view, at its opacity, or
-    // beside the picture (the view's right half) when `reference_beside`.
-    const zivo::Frame* reference = nullptr;
+    // Reference footage, its frame k + offset with capture k (from 1), over
+    // the picture at its opacity, or beside it (the view's right half) when
+    // `reference_beside`; null: none shown.
+    const ReferenceFootage* reference = nullptr;
+    int reference_offset = 0;
     double reference_opacity = 0.5;
     bool reference_beside = false;
     // While a planning tool is on, the left button's press, drag and release

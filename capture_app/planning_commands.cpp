@@ -9,6 +9,7 @@
 #include "take/take_io.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
 #include <algorithm>
@@ -585,6 +586,10 @@ bool ZivoCaptureUI::handle_plan_key(int key, int mods)
     case 'b': cycle_pin_opacity(); return true;
     case 'd': toggle_difference(); return true;
     case 'y': plan_redo(); return true;
+    case 'r': load_reference(shift); return true;
+    case 'v': cycle_reference_view(); return true;
+    case ',': shift_reference(-1); return true;
+    case '.': shift_reference(1); return true;
     case 'z':
         if (shift)
             plan_redo();
@@ -594,4 +599,82 @@ bool ZivoCaptureUI::handle_plan_key(int key, int mods)
     default:
         return false;
     }
+}
+
+void ZivoCaptureUI::load_reference(bool folder)
+{
+    if (reference_.reading()) {
+        show_status("A referência ainda está sendo lida.");
+        return;
+    }
+    busy_ = true;
+    const char* chosen = folder ? fl_dir_chooser("Pasta de imagens de referência", take.dir.c_str(), 0)
+                                : fl_file_chooser("Vídeo de referência", "*", take.dir.c_str(), 0);
+    busy_ = false;
+    if (chosen != nullptr && chosen[0] != '\0')
+        load_reference_from(chosen);
+}
+
+void ZivoCaptureUI::load_reference_from(const std::string& path)
+{
+    // At the animation's size, no larger than 960 pixels wide: a reference
+    // guides the eye, and a long one must fit in memory.
+    int width = imgv->live_frame != nullptr ? imgv->live_frame->GetWidth() : animation_width_;
+    int height = imgv->live_frame != nullptr ? imgv->live_frame->GetHeight() : animation_height_;
+    if (width > 960) {
+        height = std::max(2, height * 960 / width) & ~1;
+        width = 960;
+    }
+    if (!reference_.start(path, width, height)) {
+        show_status("A referência ainda está sendo lida.");
+        return;
+    }
+    show_status(("Lendo a referência " + path + " ...").c_str());
+}
+
+void ZivoCaptureUI::reference_poll()
+{
+    std::string why;
+    if (reference_.finish(&why)) {
+        imgv->reference = &reference_;
+        imgv->reference_offset = 0;
+        reference_view_ = 0;
+        imgv->reference_opacity = 0.5;
+        imgv->reference_beside = false;
+        imgv->redraw();
+        show_status(("Referência: " + std::to_string(reference_.frames()) +
+                     " quadros, o quadro k com a captura k. Alt+V muda a vista; Alt+, e Alt+. "
+                     "deslocam.")
+                        .c_str());
+    } else if (!why.empty()) {
+        show_error("A referência não foi carregada: " + why + ".");
+    }
+}
+
+void ZivoCaptureUI::cycle_reference_view()
+{
+    if (reference_.frames() == 0) {
+        show_status("Nenhuma referência (Alt+R carrega um vídeo, Alt+Shift+R uma pasta).");
+        return;
+    }
+    reference_view_ = (reference_view_ + 1) % 4;
+    static const char* const names[] = {"sobre a vista, 50 %", "sobre a vista, 100 %",
+                                        "ao lado", "oculta"};
+    imgv->reference = reference_view_ == 3 ? nullptr : &reference_;
+    imgv->reference_opacity = reference_view_ == 1 ? 1.0 : 0.5;
+    imgv->reference_beside = reference_view_ == 2;
+    imgv->redraw();
+    show_status((std::string("Referência ") + names[reference_view_] + ".").c_str());
+}
+
+void ZivoCaptureUI::shift_reference(int frames)
+{
+    if (reference_.frames() == 0)
+        return;
+    imgv->reference_offset = std::max(-100000, std::min(100000, imgv->reference_offset + frames));
+    imgv->redraw();
+    show_status(("Referência deslocada: a captura k mostra o quadro k" +
+                 std::string(imgv->reference_offset < 0 ? " - " : " + ") +
+                 std::to_string(std::abs(imgv->reference_offset)) + ".")
+                    .c_str());
 }

@@ -170,6 +170,16 @@ public:
     void cycle_pin_opacity();
     void toggle_difference();
     bool delete_chosen();
+    // Reference footage: a video (or, `folder`, a folder of JPEG pictures)
+    // chosen by the animator, read on its own thread; shown over the view
+    // at 50 % or 100 %, beside it, or hidden (Alt+V); its frames shifted
+    // against the captures by Alt+, and Alt+.
+    void load_reference(bool folder);
+    void load_reference_from(const std::string& path);
+    void cycle_reference_view();
+    void shift_reference(int frames);
+    // From the idle callback: takes a read that ended.
+    void reference_poll();
     const Plan& plan() const { return plan_; }
 
     // What the host hooks show: the status line, and message boxes shown
@@ -284,6 +294,8 @@ private:
 
     TakeHistory history_;
     Plan plan_;
+    ReferenceFootage reference_;
+    int reference_view_ = 0;  // 0 over at 50 %, 1 over at 100 %, 2 beside, 3 hidden
     PlanHistory plan_history_;
     PlanTool plan_tool_ = PlanTool::None;
     bool sketching_ = false;

@@ -228,3 +228,30 @@ wait_for 10 eval 'ls "$TAKE" | grep -q "^plan.txt.*bak$"' || fail "the damaged f
 grep -q nonsense "$TAKE"/plan.txt.*bak || fail "the kept copy is not the damaged file"
 wait_for 10 grep -qs "^layer 1 1 Camada 2$" "$TAKE/plan.txt" || fail "the plan was not written after the change"
 pass "a damaged plan.txt opens the take with a message that stays, kept aside before a rewrite"
+
+# ---- Reference footage: frame k with capture k ------------------------------------------
+# Six frames of known colours, losslessly, at 24 a second.
+REF_COLOURS=(cyan magenta white gray orange purple)
+for k in 1 2 3 4 5 6; do
+    convert -size 320x240 "xc:${REF_COLOURS[k - 1]}" "$WORK/ref_$k.png" || fail "cannot make the reference"
+done
+ffmpeg -loglevel error -framerate 24 -i "$WORK/ref_%d.png" -c:v ffv1 -pix_fmt bgr0 "$WORK/ref.mkv" ||
+    fail "cannot make the reference video"
+xdotool key alt+r
+choose_file "deo de refer" "$WORK/ref.mkv"
+point_at $((VX + 360)) $((VY + 200))
+wait_for 60 grep -qs "ZIVO Load Mode 1" "$WORK/stderr" || fail "the reference was not read"
+xdotool key alt+v  # over the view at 100 %
+# Live, the next capture is 4: frame 4 (gray); capture 1 shows frame 1 and
+# capture 2 frame 2; shifted by one, live shows frame 5.
+wait_for 30 view_is 80 120 190 190 190 ||
+    fail "live: not reference frame 4: $(pixel $((VX + 80)) $((VY + 120)))"
+xdotool key Home
+wait_for 30 view_is 80 120 0 255 255 || fail "capture 1: not reference frame 1"
+xdotool key Right
+wait_for 30 view_is 80 120 255 0 255 || fail "capture 2: not reference frame 2"
+xdotool key End alt+period
+wait_for 30 view_is 80 120 255 165 0 || fail "shifted by one, live is not frame 5"
+xdotool key alt+v alt+v  # hidden
+wait_for 30 view_is 80 120 191 0 64 || fail "the hidden reference is still shown"
+pass "reference video: frame k shown with capture k, shifted by an offset, hidden"
