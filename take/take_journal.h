@@ -17,6 +17,7 @@
 //   what <what the change was, for messages>
 //   rate <N>
 //   move <FROM> <TO>          (names inside DIR, or removed/<name>)
+//   sound <FILE> <START> <on|off>   (when the take has a sound after the change)
 //   shot <FILE> <DURATION> [<RAW>]
 //   end
 #ifndef ZIVO_TAKE_TAKE_JOURNAL_H

@@ -20,6 +20,7 @@ namespace {
 
 const char kListName[] = "take.txt";
 const char kRatePrefix[] = "#rate";
+const char kSoundPrefix[] = "#sound";
 
 // A name that stays inside DIR.
 bool plain_file_name(const std::string& name)
@@ -144,6 +145,35 @@ bool is_rate_line(const std::string& line)
     return line.compare(0, n, kRatePrefix) == 0 && (line.size() == n || is_blank(line[n]));
 }
 
+bool is_sound_line(const std::string& line)
+{
+    const size_t n = sizeof kSoundPrefix - 1;
+    return line.compare(0, n, kSoundPrefix) == 0 && (line.size() == n || is_blank(line[n]));
+}
+
+// A start frame: an optional '-' and at most 6 digits.
+bool parse_start(const std::string& text, int& start)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const int value = small_number(negative ? text.substr(1) : text, 6);
+    if (value < 0)
+        return false;
+    start = negative ? -value : value;
+    return true;
+}
+
+// The sound of a "#sound FILE START on|off" line, or why not.
+std::string parse_sound(const std::string& line, TakeSound& sound)
+{
+    const std::vector<std::string> fields = fields_of(line);
+    if (fields.size() != 4 || !plain_file_name(fields[1]) || fields[1] == kListName ||
+        !parse_start(fields[2], sound.start) || (fields[3] != "on" && fields[3] != "off"))
+        return "not a sound line (#sound FILE START on|off)";
+    sound.file = fields[1];
+    sound.on = fields[3] == "on";
+    return "";
+}
+
 void report_errno(const char* what, const std::string& path)
 {
     std::fprintf(stderr, "%s %s: %s\n", what, path.c_str(), std::strerror(errno));
@@ -254,6 +284,23 @@ bool take_read(const std::string& dir, TakeList& list)
         if (line[0] == '#') {
             if (number == 1 && is_rate_line(line))
                 why = parse_rate(line, list.rate);
+            if (is_sound_line(line)) {
+                code = TakeLineProblem::BadSound;
+                TakeSound sound;
+                why = list.sound.file.empty() ? parse_sound(line, sound) : "a second sound line";
+                if (why.empty()) {
+                    list.sound = sound;
+                    // A sound that is not there costs the take nothing but
+                    // the sound: the line stays, the pictures open.
+                    TakeLineProblem sound_code = TakeLineProblem::Missing;
+                    const std::string problem = picture_problem(inside, dir, sound.file, &sound_code);
+                    if (!problem.empty()) {
+                        std::fprintf(stderr, "%s:%ld: the sound %s: %s\n", path.c_str(), number,
+                                     sound.file.c_str(), problem.c_str());
+                        list.sound_problem = take_problem_text(sound_code);
+                    }
+                }
+            }
             if (why.empty())
                 continue;  // a comment
         }
@@ -306,8 +353,20 @@ std::string take_problem_text(TakeLineProblem why)
         return "um link que leva para fora da pasta da tomada";
     case TakeLineProblem::NotRegular:
         return "não é um arquivo comum";
+    case TakeLineProblem::BadSound:
+        return "não é uma linha de som (#sound ARQUIVO INÍCIO on|off), ou é uma segunda";
     }
     return "";
+}
+
+std::string take_sound_fields(const TakeSound& sound)
+{
+    return sound.file + " " + std::to_string(sound.start) + (sound.on ? " on" : " off");
+}
+
+bool take_sound_fields_read(const std::string& text, TakeSound& sound)
+{
+    return parse_sound(std::string(kSoundPrefix) + " " + text, sound).empty();
 }
 
 std::string take_list_text(const TakeList& list)
@@ -315,6 +374,8 @@ std::string take_list_text(const TakeList& list)
     std::string text;
     if (list.rate != kTakeDefaultRate)
         text += std::string(kRatePrefix) + " " + std::to_string(list.rate) + "\n";
+    if (!list.sound.file.empty())
+        text += std::string(kSoundPrefix) + " " + take_sound_fields(list.sound) + "\n";
     for (const TakeShot& shot : list.shots)
         text += shot.file + " " + std::to_string(shot.duration) +
                 (shot.raw.empty() ? "" : " " + shot.raw) + "\n";

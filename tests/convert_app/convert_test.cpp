@@ -443,7 +443,7 @@ TEST_F(ConvertTool, APresetIsRefusedForAnotherEndingBeforeReading)
          "the preset share writes .mp4 files"},
         {"--preset png " + q(avi()) + " " + q(dir_.file("film.jpg")), "the preset png writes .png files"},
         {"--preset gif9 " + q(avi()) + " " + q(dir_.file("film.gif")),
-         "--preset takes one of share, edit, master, png, tiff, not 'gif9'"},
+         "--preset takes one of share, edit, master, png, tiff, gif, webp, not 'gif9'"},
     };
     for (const auto& c : cases) {
         const Result r = convert(dir_, c.args);

@@ -196,3 +196,51 @@ TEST(TakeListTest, RateIsWrittenOnlyWhenNotThirty)
 }
 
 }  // namespace
+
+namespace {
+
+struct SoundLineCase {
+    const char* lines;     // take.txt after its one capture
+    TakeSound sound;       // as read
+    bool skipped;          // a line reported and skipped
+    bool problem;          // the sound named but not a regular file of the folder
+};
+
+TEST(TakeListTest, TheSoundLineIsReadStrictlyAndWrittenBack)
+{
+    const SoundLineCase cases[] = {
+        {"#sound sound_001.wav 0 on\n", {"sound_001.wav", 0, true}, false, false},
+        {"#sound sound_001.wav -12 off\n", {"sound_001.wav", -12, false}, false, false},
+        {"#sound sound_001.wav 7 on\n#sound other.wav 0 on\n", {"sound_001.wav", 7, true}, true, false},
+        {"#sound sound_001.wav 0\n", {}, true, false},
+        {"#sound sound_001.wav x on\n", {}, true, false},
+        {"#sound sound_001.wav 1234567 on\n", {}, true, false},
+        {"#sound ../sound_001.wav 0 on\n", {}, true, false},
+        {"#sound sound_001.wav 0 yes\n", {}, true, false},
+        {"#sounds are comments too\n", {}, false, false},
+        {"#sound gone.wav 3 on\n", {"gone.wav", 3, true}, false, true},
+        {"#sound sub 0 on\n", {"sub", 0, true}, false, true},
+    };
+    for (const SoundLineCase& c : cases) {
+        testsupport::TempDir tmp;
+        put(tmp.file("take_00001.jpg"), "jpeg");
+        put(tmp.file("sound_001.wav"), "RIFF");
+        ::mkdir(tmp.file("sub").c_str(), 0777);
+        put(tmp.file("take.txt"), std::string("#rate 24\n") + "take_00001.jpg 2\n" + c.lines);
+        TakeList list;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), list)) << c.lines; });
+        EXPECT_TRUE(list.sound == c.sound) << c.lines << list.sound.file;
+        EXPECT_EQ(list.skipped > 0, c.skipped) << c.lines;
+        EXPECT_EQ(!list.sound_problem.empty(), c.problem) << c.lines;
+        EXPECT_EQ(list.rate, 24) << c.lines;
+        ASSERT_EQ(list.shots.size(), 1u) << "the pictures are read whatever the sound: " << c.lines;
+        // Written back, the list reads the same: the sound kept even when missing.
+        ASSERT_TRUE(take_write(tmp.path(), list));
+        TakeList again;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), again)); });
+        EXPECT_TRUE(again.sound == list.sound) << c.lines;
+        EXPECT_EQ(again.skipped, 0) << c.lines;
+    }
+}
+
+}  // namespace
