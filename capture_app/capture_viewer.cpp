@@ -116,14 +116,14 @@ void CaptureViewer::draw_comparisons()
         const int shown = live != 0 ? 0 : imglist_getCurrentFnum(anim_list);
         for (const PinnedCapture& pin : overlay.plan->pins)
             if (pin.capture != shown)
-                draw_over(capture_frame(pin.capture), pin.opacity);
+                draw_over(capture_frame(pin.capture), pin.opacity, true);
     }
     const zivo::Frame* shown_reference =
         reference != nullptr ? reference->frame(shown_capture() - 1 + reference_offset) : nullptr;
     if (shown_reference != nullptr) {
         const zivo::Frame* reference = shown_reference;
         if (!reference_beside) {
-            draw_over(reference, reference_opacity);
+            draw_over(reference, reference_opacity, true);
         } else {
             // Beside: the view's right half shows the reference, fitted.
             const int half = w() / 2;
@@ -172,7 +172,7 @@ void CaptureViewer::draw_aids()
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        draw_plan_overlay(overlay, map, w(), h());
+        draw_plan_overlay(overlay, map, w(), h(), &layer_cache_, context(), !context_valid());
         gl_color(FL_RED);
         gl_font(FL_HELVETICA, 14);
         // Word by word: the GL text of some servers draws a space as
@@ -187,7 +187,8 @@ void CaptureViewer::draw_aids()
     }
     const int pw = int(fw * p.zoom + 0.5), ph = int(fh * p.zoom + 0.5);
     draw_view_guides(guides, p.raster_x, p.raster_y - ph, pw, ph);
-    draw_plan_overlay(overlay, picture_map(w(), h(), fw, fh, c_scale, mirror_x, mirror_y), w(), h());
+    draw_plan_overlay(overlay, picture_map(w(), h(), fw, fh, c_scale, mirror_x, mirror_y), w(), h(),
+                      &layer_cache_, context(), !context_valid());
 }
 
 void CaptureViewer::go_to_capture_point()

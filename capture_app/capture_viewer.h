@@ -78,6 +78,7 @@ private:
     void draw_comparisons();
     const zivo::Frame* capture_frame(int capture) const;
     std::unique_ptr<zivo::Frame> difference_;
+    PlanLayerCache layer_cache_;
 
     bool drawing_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

@@ -636,6 +636,7 @@ void ZivoCaptureUI::reference_poll()
 {
     std::string why;
     if (reference_.finish(&why)) {
+        ++imgv->still_version;  // the old footage's pictures are gone
         imgv->reference = &reference_;
         imgv->reference_offset = 0;
         reference_view_ = 0;
