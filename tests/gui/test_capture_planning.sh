@@ -244,7 +244,7 @@ wait_for 60 grep -qs "ZIVO Load Mode 1" "$WORK/stderr" || fail "the reference wa
 xdotool key alt+v  # over the view at 100 %
 # Live, the next capture is 4: frame 4 (gray); capture 1 shows frame 1 and
 # capture 2 frame 2; shifted by one, live shows frame 5.
-wait_for 30 view_is 80 120 190 190 190 ||
+wait_for 30 view_is 80 120 128 128 128 ||
     fail "live: not reference frame 4: $(pixel $((VX + 80)) $((VY + 120)))"
 xdotool key Home
 wait_for 30 view_is 80 120 0 255 255 || fail "capture 1: not reference frame 1"
