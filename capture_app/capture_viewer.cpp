@@ -18,7 +18,6 @@ void CaptureViewer::draw()
     if (fetching)
         go_to_capture_point();
     ImageViewer::draw();
-    draw_comparisons();
     draw_aids();
     if (!fetching)
         return;
@@ -90,67 +89,94 @@ const zivo::Frame* CaptureViewer::capture_frame(int capture) const
     return node != nullptr ? node->frame : nullptr;
 }
 
-// The pinned captures as more onion layers, the difference view and the
-// reference footage, over the picture the viewer drew.
-void CaptureViewer::draw_comparisons()
+// The live picture's difference from a capture, in place of the picture.
+void CaptureViewer::draw_difference()
 {
-    if (live_frame == nullptr || anim_list == nullptr)
-        return;
     const int compared = difference_capture();
-    if (compared > 0) {
-        const zivo::Frame* old = capture_frame(compared);
-        const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
-        if (old != nullptr && old->GetWidth() == fw && old->GetHeight() == fh) {
-            if (!difference_ || difference_->GetWidth() != fw || difference_->GetHeight() != fh)
-                difference_ = std::make_unique<zivo::Frame>(fw, fh);
-            const unsigned char* a = live_frame->GetData();
-            const unsigned char* b = old->GetData();
-            unsigned char* d = difference_->GetData();
-            const size_t n = size_t(fw) * size_t(fh) * 3;
-            for (size_t i = 0; i < n; ++i)
-                d[i] = static_cast<unsigned char>(std::abs(int(a[i]) - int(b[i])));
-            draw_over(difference_.get(), 1.0);
-        }
-    }
-    if (overlay.plan != nullptr && compared == 0) {
-        const int shown = live != 0 ? 0 : imglist_getCurrentFnum(anim_list);
-        for (const PinnedCapture& pin : overlay.plan->pins)
-            if (pin.capture != shown)
-                draw_over(capture_frame(pin.capture), pin.opacity, true);
-    }
-    const zivo::Frame* shown_reference =
-        reference != nullptr ? reference->frame(shown_capture() - 1 + reference_offset) : nullptr;
-    if (shown_reference != nullptr) {
-        const zivo::Frame* reference = shown_reference;
-        if (!reference_beside) {
-            draw_over(reference, reference_opacity, true);
-        } else {
-            // Beside: the view's right half shows the reference, fitted.
-            const int half = w() / 2;
-            const ViewerPlacement p = viewer_placement(w() - half, h(), reference->GetWidth(),
-                                                       reference->GetHeight(),
-                                                       viewer_fit_scale(reference->GetWidth(),
-                                                                        reference->GetHeight(),
-                                                                        w() - half, h()));
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(half, 0, w() - half, h());
-            glClear(GL_COLOR_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
-            glRasterPos2i(0, 0);
-            glBitmap(0, 0, 0, 0, GLfloat(half + p.raster_x), GLfloat(p.raster_y), nullptr);
-            glPixelZoom(GLfloat(p.zoom), GLfloat(-p.zoom));
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glDrawPixels(reference->GetWidth(), reference->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE,
-                         reference->GetData());
-        }
-    }
+    const zivo::Frame* old = compared > 0 ? capture_frame(compared) : nullptr;
+    const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
+    if (old == nullptr || old->GetWidth() != fw || old->GetHeight() != fh)
+        return;
+    if (!difference_ || difference_->GetWidth() != fw || difference_->GetHeight() != fh)
+        difference_ = std::make_unique<zivo::Frame>(fw, fh);
+    const unsigned char* a = live_frame->GetData();
+    const unsigned char* b = old->GetData();
+    unsigned char* d = difference_->GetData();
+    const size_t n = size_t(fw) * size_t(fh) * 3;
+    for (size_t i = 0; i < n; ++i)
+        d[i] = static_cast<unsigned char>(std::abs(int(a[i]) - int(b[i])));
+    draw_over(difference_.get(), 1.0);
 }
 
-// Focus check over the live picture, then the guides over whatever is
-// shown, then the plan over both.
+// The reference beside the picture: the view's right half shows it, fitted.
+void CaptureViewer::draw_beside()
+{
+    const zivo::Frame* frame =
+        reference != nullptr ? reference->frame(shown_capture() - 1 + reference_offset) : nullptr;
+    if (frame == nullptr)
+        return;
+    const int half = w() / 2;
+    const double scale = viewer_fit_scale(frame->GetWidth(), frame->GetHeight(), w() - half, h());
+    const ViewerPlacement p =
+        viewer_placement(w() - half, h(), frame->GetWidth(), frame->GetHeight(), scale);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(half, 0, w() - half, h());
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, GLfloat(half + p.raster_x), GLfloat(p.raster_y), nullptr);
+    glPixelZoom(GLfloat(p.zoom), GLfloat(-p.zoom));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(frame->GetWidth(), frame->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, frame->GetData());
+}
+
+void CaptureViewer::draw_overlay(const PictureMap& map, bool focus)
+{
+    static const Plan kNoPlan;
+    const Plan& plan = overlay.plan != nullptr ? *overlay.plan : kNoPlan;
+    // Pins are onion layers of the camera's picture: not over the capture
+    // they show, nor over a difference.
+    const bool pins = !focus && !plan.pins.empty() && difference_capture() == 0;
+    const zivo::Frame* ref = nullptr;
+    if (!focus && reference != nullptr && !reference_beside)
+        ref = reference->frame(shown_capture() - 1 + reference_offset);
+    OverlayKey& k = overlay_key_;
+    const int shown = live != 0 ? 0 : imglist_getCurrentFnum(anim_list);
+    const bool same = k.capture == overlay.capture && k.shown == shown && k.reference == ref &&
+                      k.reference_opacity == reference_opacity && k.still_version == still_version &&
+                      k.map.ox == map.ox && k.map.oy == map.oy && k.map.sx == map.sx &&
+                      k.map.sy == map.sy && k.focus == focus && k.pins == pins && k.plan == plan;
+    if (!same) {
+        k.plan = plan;
+        k.capture = overlay.capture;
+        k.shown = shown;
+        k.reference = ref;
+        k.reference_opacity = reference_opacity;
+        k.still_version = still_version;
+        k.map = map;
+        k.focus = focus;
+        k.pins = pins;
+    }
+    const bool empty = plan.layers.empty() && plan.paths.empty() && !pins && ref == nullptr;
+    if (!empty) {
+        overlay_texture_.draw(same, w(), h(), context(), !context_valid(), [&] {
+            if (pins)
+                for (const PinnedCapture& pin : plan.pins)
+                    if (pin.capture != shown)
+                        draw_over(capture_frame(pin.capture), pin.opacity, true);
+            if (ref != nullptr)
+                draw_over(ref, reference_opacity, true);
+            draw_plan_layers_and_paths(overlay, map, w(), h());
+        });
+    }
+    draw_plan_sketches(overlay, map, w(), h());
+}
+
+// The difference view, the focus check over the live picture, the guides
+// over whatever is shown, then the pins, the reference and the plan.
 void CaptureViewer::draw_aids()
 {
-    if (live_frame == nullptr)
+    if (live_frame == nullptr || anim_list == nullptr)
         return;
     const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
     const ViewerPlacement p = viewer_placement(w(), h(), fw, fh, c_scale);
@@ -172,7 +198,7 @@ void CaptureViewer::draw_aids()
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        draw_plan_overlay(overlay, map, w(), h(), &layer_cache_, context(), !context_valid());
+        draw_overlay(map, true);
         gl_color(FL_RED);
         gl_font(FL_HELVETICA, 14);
         // Word by word: the GL text of some servers draws a space as
@@ -185,10 +211,13 @@ void CaptureViewer::draw_aids()
         }
         return;  // no guides over a picture at another scale
     }
+    if (difference_view && live != 0)
+        draw_difference();
     const int pw = int(fw * p.zoom + 0.5), ph = int(fh * p.zoom + 0.5);
     draw_view_guides(guides, p.raster_x, p.raster_y - ph, pw, ph);
-    draw_plan_overlay(overlay, picture_map(w(), h(), fw, fh, c_scale, mirror_x, mirror_y), w(), h(),
-                      &layer_cache_, context(), !context_valid());
+    draw_overlay(picture_map(w(), h(), fw, fh, c_scale, mirror_x, mirror_y), false);
+    if (reference_beside)
+        draw_beside();
 }
 
 void CaptureViewer::go_to_capture_point()

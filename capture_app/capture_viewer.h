@@ -7,6 +7,7 @@
 #ifndef ZIVO_CAPTURE_APP_CAPTURE_VIEWER_H
 #define ZIVO_CAPTURE_APP_CAPTURE_VIEWER_H
 
+#include "capture_app/overlay_texture.h"
 #include "capture_app/picture_map.h"
 #include "capture_app/plan_overlay.h"
 #include "capture_app/reference_footage.h"
@@ -75,10 +76,25 @@ public:
 
 private:
     void draw_aids();
-    void draw_comparisons();
+    void draw_difference();
+    void draw_beside();
+    // The pinned captures, the reference over the picture and the plan,
+    // through the overlay texture; under the focus check only the plan.
+    void draw_overlay(const PictureMap& map, bool focus);
     const zivo::Frame* capture_frame(int capture) const;
     std::unique_ptr<zivo::Frame> difference_;
-    PlanLayerCache layer_cache_;
+    // What the overlay texture holds, to know when it must be painted again.
+    struct OverlayKey {
+        Plan plan;
+        int capture = 0, shown = 0;
+        const zivo::Frame* reference = nullptr;
+        double reference_opacity = 0;
+        unsigned still_version = 0;
+        PictureMap map;
+        bool focus = false, pins = false;
+    };
+    OverlayKey overlay_key_;
+    OverlayTexture overlay_texture_;
 
     bool drawing_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

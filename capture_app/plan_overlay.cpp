@@ -1,10 +1,9 @@
 #include "capture_app/plan_overlay.h"
 
-// Framebuffer objects are core GL 3.0; Mesa's and glvnd's libGL export them.
-#define GL_GLEXT_PROTOTYPES 1
+#include "capture_app/overlay_texture.h"
+
 #include <FL/Enumerations.H>
 #include <FL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -189,30 +188,6 @@ void draw_path(const MotionPath& path, int capture, const ViewPen& pen)
     }
 }
 
-bool same_map(const PictureMap& a, const PictureMap& b)
-{
-    return a.ox == b.ox && a.oy == b.oy && a.sx == b.sx && a.sy == b.sy;
-}
-
-bool same_layers(const std::vector<DrawLayer>& a, const std::vector<DrawLayer>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t l = 0; l < a.size(); ++l) {
-        const DrawLayer &p = a[l], &q = b[l];
-        if (p.name != q.name || p.visible != q.visible || p.opacity != q.opacity ||
-            p.items.size() != q.items.size())
-            return false;
-        for (size_t i = 0; i < p.items.size(); ++i) {
-            const DrawItem &u = p.items[i], &v = q.items[i];
-            if (u.kind != v.kind || u.colour != v.colour || u.width != v.width ||
-                u.opacity != v.opacity || u.text != v.text || !(u.points == v.points))
-                return false;
-        }
-    }
-    return true;
-}
-
 void draw_layers(const std::vector<DrawLayer>& layers, const ViewPen& pen)
 {
     for (const DrawLayer& layer : layers) {
@@ -225,125 +200,52 @@ void draw_layers(const std::vector<DrawLayer>& layers, const ViewPen& pen)
 
 }  // namespace
 
-// Into the texture the colours go premultiplied by their opacity, the
-// opacity itself into alpha: drawn over the view with (1, 1 - alpha), the
-// result is what drawing each item over the view directly gives.
-bool PlanLayerCache::render(const std::vector<DrawLayer>& layers, const PictureMap& map, int view_w,
-                            int view_h)
-{
-    if (framebuffer_ == 0) {
-        glGenFramebuffers(1, &framebuffer_);
-        glGenTextures(1, &texture_);
-        width_ = height_ = 0;
+// Scissored to the view, lines and blending as drawn.
+struct OverlayState {
+    OverlayState(int view_w, int view_h)
+    {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT |
+                     GL_SCISSOR_BIT);
+        glDisable(GL_TEXTURE_2D);
+        overlay_blend_function();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, view_w, view_h);
     }
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    if (width_ != view_w || height_ != view_h) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, view_w, view_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        width_ = view_w;
-        height_ = view_h;
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return false;
-    }
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw_layers(layers, ViewPen{map, view_h});
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    return true;
-}
+    ~OverlayState() { glPopAttrib(); }
+};
 
-void PlanLayerCache::draw(const std::vector<DrawLayer>& layers, const PictureMap& map, int view_w,
-                          int view_h, const void* context, bool fresh)
+void draw_plan_layers_and_paths(const PlanOverlay& overlay, const PictureMap& map, int view_w,
+                                int view_h)
 {
-    if (context != context_ || fresh) {
-        // The names belonged to a context that is gone.
-        framebuffer_ = texture_ = 0;
-        held_ = failed_ = false;
-        context_ = context;
-    }
-    if (failed_) {
-        draw_layers(layers, ViewPen{map, view_h});
+    if (overlay.plan == nullptr || (overlay.plan->layers.empty() && overlay.plan->paths.empty()))
         return;
-    }
-    if (!held_ || width_ != view_w || height_ != view_h || !same_map(map, map_) ||
-        !same_layers(layers, layers_)) {
-        if (!render(layers, map, view_w, view_h)) {
-            failed_ = true;
-            draw_layers(layers, ViewPen{map, view_h});
-            return;
-        }
-        held_ = true;
-        layers_ = layers;
-        map_ = map;
-    }
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(GLfloat(view_w), 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(GLfloat(view_w), GLfloat(view_h));
-    glTexCoord2f(0, 1);
-    glVertex2f(0, GLfloat(view_h));
-    glEnd();
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const OverlayState state(view_w, view_h);
+    const ViewPen pen{map, view_h};
+    draw_layers(overlay.plan->layers, pen);
+    for (const MotionPath& path : overlay.plan->paths)
+        draw_path(path, overlay.capture, pen);
 }
 
-void draw_plan_overlay(const PlanOverlay& overlay, const PictureMap& map, int view_w, int view_h,
-                       PlanLayerCache* cache, const void* context, bool fresh)
+void draw_plan_sketches(const PlanOverlay& overlay, const PictureMap& map, int view_w, int view_h)
 {
     if (overlay.plan == nullptr)
         return;
     const Plan& plan = *overlay.plan;
-    if (plan.layers.empty() && plan.paths.empty() && overlay.sketch == nullptr &&
-        overlay.sketch_path == nullptr)
+    const bool item = overlay.chosen_layer >= 0 && size_t(overlay.chosen_layer) < plan.layers.size();
+    const bool path = overlay.chosen_path >= 0 && size_t(overlay.chosen_path) < plan.paths.size();
+    if (!item && !path && overlay.sketch == nullptr && overlay.sketch_path == nullptr)
         return;
+    const OverlayState state(view_w, view_h);
     const ViewPen pen{map, view_h};
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, view_w, view_h);
-    if (cache != nullptr)
-        cache->draw(plan.layers, map, view_w, view_h, context, fresh);
-    else
-        draw_layers(plan.layers, pen);
-    if (overlay.chosen_layer >= 0 && size_t(overlay.chosen_layer) < plan.layers.size()) {
+    if (item) {
         const DrawLayer& layer = plan.layers[size_t(overlay.chosen_layer)];
         if (layer.visible && overlay.chosen_item >= 0 && size_t(overlay.chosen_item) < layer.items.size())
             chosen_box(layer.items[size_t(overlay.chosen_item)].points, pen, 8);
     }
-    for (size_t k = 0; k < plan.paths.size(); ++k) {
-        draw_path(plan.paths[k], overlay.capture, pen);
-        if (int(k) == overlay.chosen_path)
-            chosen_box(plan.paths[k].keys, pen, 14);
-    }
+    if (path)
+        chosen_box(plan.paths[size_t(overlay.chosen_path)].keys, pen, 14);
     if (overlay.sketch != nullptr)
         draw_item(*overlay.sketch, 1, pen);
     if (overlay.sketch_path != nullptr && !overlay.sketch_path->keys.empty())
         draw_path(*overlay.sketch_path, 0, pen);
-    glPopAttrib();
 }

@@ -21,29 +21,11 @@ struct PlanOverlay {
 constexpr int kTickRadius = 3;
 constexpr int kNextTickRadius = 7;
 
-// The drawing layers as last drawn, kept in a texture of the view's size and
-// drawn again from there until the layers, the map or the view change: a
-// live view redraws many times a second over the same drawings. Belongs to
-// one GL context; `fresh` says a new one came.
-class PlanLayerCache {
-public:
-    // Draws the visible layers, from the texture when it still holds them.
-    void draw(const std::vector<DrawLayer>& layers, const PictureMap& map, int view_w, int view_h,
-              const void* context, bool fresh);
-
-private:
-    bool render(const std::vector<DrawLayer>& layers, const PictureMap& map, int view_w, int view_h);
-    unsigned framebuffer_ = 0, texture_ = 0;
-    const void* context_ = nullptr;
-    bool failed_ = false;  // no framebuffer objects here: drawn directly
-    bool held_ = false;    // the texture holds the layers below
-    std::vector<DrawLayer> layers_;
-    PictureMap map_;
-    int width_ = 0, height_ = 0;
-};
-
-void draw_plan_overlay(const PlanOverlay& overlay, const PictureMap& map, int view_w, int view_h,
-                       PlanLayerCache* cache = nullptr, const void* context = nullptr,
-                       bool fresh = false);
+// The layers and paths: what stays the same from one live picture to the
+// next (blended with overlay_blend_function, ready for an OverlayTexture).
+void draw_plan_layers_and_paths(const PlanOverlay& overlay, const PictureMap& map, int view_w,
+                                int view_h);
+// What follows the pointer: a shape or path being drawn, what is chosen.
+void draw_plan_sketches(const PlanOverlay& overlay, const PictureMap& map, int view_w, int view_h);
 
 #endif

@@ -4,8 +4,11 @@
 
 #include "viewer/placement.h"
 
+// glBlendFuncSeparate is core GL 1.4, exported by libGL.
+#define GL_GLEXT_PROTOTYPES 1
 #include <FL/Enumerations.H>
 #include <FL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -290,8 +293,10 @@ void ImageViewer::draw_over(const zivo::Frame* frame, double alpha, bool still)
     const double zy = p.zoom * live_frame->GetHeight() / frame->GetHeight();
     raster_to(m.raster_x, m.raster_y);
     glPixelZoom(static_cast<GLfloat>(mirror_x ? -zx : zx), static_cast<GLfloat>(mirror_y ? zy : -zy));
+    // "Over", the opacity kept in alpha: the same over the picture or into
+    // a texture drawn over it afterwards.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(alpha));
     draw_rgb(frame, still ? &still_version : nullptr);
     glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
