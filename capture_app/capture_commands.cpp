@@ -91,6 +91,7 @@ void ZivoCaptureUI::start(int live)
 {
     ImgList* list = imgv->anim_list;
     load_station_settings();
+    load_key_map();
     load_take(list, take);
     imglist_go_to_end(list);
     std::error_code ec;
@@ -514,6 +515,11 @@ void ZivoCaptureUI::change_duration(int delta)
 void ZivoCaptureUI::duration_edited()
 {
     const int value = std::max(1, std::min(kTakeMaxDuration, int(cnt_duration->value())));
+    run_command("duration", {{"value", std::to_string(value)}});
+}
+
+void ZivoCaptureUI::set_duration(int value)
+{
     const int capture = selected_capture();
     if (capture >= 0 && size_t(capture) < take.shots.size()) {
         change_selected_duration(value - take.shots[size_t(capture)].duration);

@@ -2,6 +2,8 @@
 // keyboard focus would take Space and Return for itself.
 #include "capture_app/zivo_capture_ui.h"
 
+#include "capture_app/key_names.h"
+
 #include <FL/Fl.H>
 
 namespace {
@@ -36,66 +38,13 @@ bool ZivoCaptureUI::handle_key()
         return false;
     if (busy_)
         return true;  // a command still runs (an export writing): not now
-    const int key = Fl::event_key();
-    const int mods = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META);
-    if (handle_plan_key(key, mods) || handle_station_key(key, mods))
+    if (handle_plan_key())
         return true;
-    if (mods == FL_CTRL) {
-        if (key == 'e')
-            export_take();
-        else if (key == 'f')
-            choose_filter();
-        else if (key == 'q')
-            quit();
-        else if (key == 't')
-            lock_stills_settings(!stills_settings_locked_);
-        else
-            return false;
-        return true;
-    }
-    if (mods != 0)
+    const KeyBinding* binding = keys_.find_pressed(pressed_key_name());
+    if (binding == nullptr)
         return false;
-    switch (key) {
-    case ' ':
-        capture();
-        return true;
-    case FL_BackSpace:
-        take_back();
-        return true;
-    case 'o':
-        set_onion(imgv->onion_skin == 0);
-        return true;
-    case 'f':
-        set_flicker(btn_flicker->value() == 0);
-        return true;
-    case 'l':
-        set_live(btn_live->value() == 0);
-        return true;
-    case 'p':
-        play_or_stop();
-        return true;
-    case 'c':
-        camera_settings();
-        return true;
-    case 'h':
-        open_message_history();
-        return true;
-    case FL_Escape:
-        escape();
-        return true;
-    default:
-        break;
-    }
-    const char typed = Fl::event_length() > 0 ? Fl::event_text()[0] : '\0';
-    if (typed == '+' || key == FL_KP + '+') {
-        change_duration(1);
-        return true;
-    }
-    if (typed == '-' || key == FL_KP + '-') {
-        change_duration(-1);
-        return true;
-    }
-    return false;
+    run_command(binding->command, binding->args);
+    return true;
 }
 
 void capture_keys_attach(ZivoCaptureUI* ui)

@@ -538,66 +538,53 @@ bool ZivoCaptureUI::delete_chosen()
     return false;
 }
 
-// Alt and a letter for the planning commands; while a tool is on, Esc
-// leaves it, Enter ends a path and Delete removes what is chosen.
-bool ZivoCaptureUI::handle_plan_key(int key, int mods)
+// While a tool is on, Esc leaves it, Enter ends a path and Delete removes
+// what is chosen, before the station's keys (Return captures, Esc leaves
+// memory view, Delete deletes a capture).
+bool ZivoCaptureUI::handle_plan_key()
 {
-    const bool shift = Fl::event_state(FL_SHIFT) != 0;
-    if (mods == 0 && !shift && plan_tool_ != PlanTool::None) {
-        if (key == FL_Escape) {
-            set_plan_tool(PlanTool::None);
-            return true;
-        }
-        if ((key == FL_Enter || key == FL_KP_Enter) && plan_tool_ == PlanTool::Path) {
-            if (path_sketch_.keys.empty())
-                return true;
-            busy_ = true;
-            const char* typed = fl_input("Quantas capturas leva o movimento?", "10");
-            busy_ = false;
-            const int captures = typed != nullptr ? std::atoi(typed) : 0;
-            if (captures >= 1)
-                finish_path(captures);
-            return true;
-        }
-        if ((key == FL_Delete || key == FL_BackSpace) && plan_tool_ == PlanTool::Choose &&
-            delete_chosen())
-            return true;
-    }
-    if (mods != FL_ALT)
+    const int key = Fl::event_key();
+    if (plan_tool_ == PlanTool::None || (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)))
         return false;
-    switch (key) {
-    case 'f': set_plan_tool(PlanTool::Freehand); return true;
-    case 'l': set_plan_tool(PlanTool::Line); return true;
-    case 'a': set_plan_tool(PlanTool::Arrow); return true;
-    case 'e': set_plan_tool(PlanTool::Ellipse); return true;
-    case 'p': set_plan_tool(PlanTool::Marker); return true;
-    case 't': set_plan_tool(PlanTool::Text); return true;
-    case 'c': set_plan_tool(PlanTool::Path); return true;
-    case 's': set_plan_tool(PlanTool::Choose); return true;
-    case 'k': cycle_plan_colour(); return true;
-    case 'w': cycle_plan_width(); return true;
-    case 'q': cycle_plan_opacity(); return true;
-    case 'n': new_layer(); return true;
-    case 'j': next_layer(); return true;
-    case 'h': toggle_layer(); return true;
-    case 'o': cycle_layer_opacity(); return true;
-    case 'g': cycle_path_spacing(); return true;
-    case 'x': toggle_pin(); return true;
-    case 'b': cycle_pin_opacity(); return true;
-    case 'd': toggle_difference(); return true;
-    case 'y': plan_redo(); return true;
-    case 'r': load_reference(shift); return true;
-    case 'v': cycle_reference_view(); return true;
-    case ',': shift_reference(-1); return true;
-    case '.': shift_reference(1); return true;
-    case 'z':
-        if (shift)
-            plan_redo();
-        else
-            plan_undo();
+    if (key == FL_Escape) {
+        set_plan_tool(PlanTool::None);
         return true;
-    default:
-        return false;
+    }
+    if ((key == FL_Enter || key == FL_KP_Enter) && plan_tool_ == PlanTool::Path) {
+        if (path_sketch_.keys.empty())
+            return true;
+        busy_ = true;
+        const char* typed = fl_input("Quantas capturas leva o movimento?", "10");
+        busy_ = false;
+        const int captures = typed != nullptr ? std::atoi(typed) : 0;
+        if (captures >= 1)
+            finish_path(captures);
+        return true;
+    }
+    return (key == FL_Delete || key == FL_BackSpace) && plan_tool_ == PlanTool::Choose &&
+           delete_chosen();
+}
+
+void ZivoCaptureUI::plan(PlanAction action, int value)
+{
+    switch (action) {
+    case PlanAction::Tool: set_plan_tool(PlanTool(std::max(0, std::min(8, value)))); break;
+    case PlanAction::Colour: cycle_plan_colour(); break;
+    case PlanAction::Width: cycle_plan_width(); break;
+    case PlanAction::Opacity: cycle_plan_opacity(); break;
+    case PlanAction::NewLayer: new_layer(); break;
+    case PlanAction::NextLayer: next_layer(); break;
+    case PlanAction::ToggleLayer: toggle_layer(); break;
+    case PlanAction::LayerOpacity: cycle_layer_opacity(); break;
+    case PlanAction::Spacing: cycle_path_spacing(); break;
+    case PlanAction::Pin: toggle_pin(); break;
+    case PlanAction::PinOpacity: cycle_pin_opacity(); break;
+    case PlanAction::Difference: toggle_difference(); break;
+    case PlanAction::LoadReference: load_reference(value != 0); break;
+    case PlanAction::ReferenceView: cycle_reference_view(); break;
+    case PlanAction::ShiftReference: shift_reference(value); break;
+    case PlanAction::Undo: plan_undo(); break;
+    case PlanAction::Redo: plan_redo(); break;
     }
 }
 

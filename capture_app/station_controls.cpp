@@ -42,7 +42,7 @@ void ZivoCaptureUI::cb_guide_item_i(Fl_Widget*, void* item)
     const auto* menu = static_cast<const Fl_Menu_Item*>(item);
     const int index = btn_guides->find_index(menu);
     if (index >= 0)
-        toggle_guide(1u << index);
+        run_command("guide", {{"number", std::to_string(index + 1)}});
 }
 void ZivoCaptureUI::cb_guide_item(Fl_Widget* o, void* v)
 {
@@ -114,7 +114,7 @@ void ZivoCaptureUI::set_station_language()
 
 void ZivoCaptureUI::cb_timeline_i(Timeline* o, void*)
 {
-    select_cell(o->selected());
+    run_command("select", {{"index", std::to_string(o->capture_of(o->selected()) + 1)}});
 }
 void ZivoCaptureUI::cb_timeline(Timeline* o, void* v)
 {
@@ -124,20 +124,22 @@ void ZivoCaptureUI::cb_timeline(Timeline* o, void* v)
 // One pair for the whole row: the widget says which control it was.
 void ZivoCaptureUI::cb_station_i(Fl_Widget* o, void*)
 {
+    auto flag = [](const Fl_Button* b) -> std::string { return b->value() != 0 ? "true" : "false"; };
     if (o == btn_loop)
-        set_loop(btn_loop->value() != 0);
+        run_command("loop", {{"on", flag(btn_loop)}});
     else if (o == btn_short_play)
-        short_play();
+        run_command("short_play");
     else if (o == cnt_onion_layers)
-        set_onion_layers(int(cnt_onion_layers->value()));
+        run_command("onion", {{"layers", std::to_string(int(cnt_onion_layers->value()))},
+                              {"on", imgv->onion_skin != 0 ? "true" : "false"}});
     else if (o == btn_mirror_x || o == btn_mirror_y)
-        set_mirror(btn_mirror_x->value() != 0, btn_mirror_y->value() != 0);
+        run_command("mirror", {{"x", flag(btn_mirror_x)}, {"y", flag(btn_mirror_y)}});
     else if (o == btn_focus)
-        cycle_focus();
+        run_command("focus");
     else if (o == cnt_duration)
         duration_edited();
     else if (o == ch_rate && ch_rate->value() >= 0)
-        set_rate(kTakeRates[ch_rate->value()]);
+        run_command("rate", {{"value", std::to_string(kTakeRates[ch_rate->value()])}});
     save_station_settings();
 }
 void ZivoCaptureUI::cb_station(Fl_Widget* o, void* v)

@@ -189,7 +189,7 @@ void ZivoCaptureUI::cb_win_principal(Fl_Double_Window* o, void* v)
 
 void ZivoCaptureUI::cb_btn_capture_i(Fl_Button*, void*)
 {
-    capture();
+    run_command("capture");
 }
 void ZivoCaptureUI::cb_btn_capture(Fl_Button* o, void* v)
 {
@@ -198,7 +198,7 @@ void ZivoCaptureUI::cb_btn_capture(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_undo_i(Fl_Button*, void*)
 {
-    take_back();
+    run_command("take_back");
 }
 void ZivoCaptureUI::cb_btn_undo(Fl_Button* o, void* v)
 {
@@ -207,7 +207,7 @@ void ZivoCaptureUI::cb_btn_undo(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_onion_i(Fl_Button* o, void*)
 {
-    set_onion(o->value() != 0);
+    run_command("onion", {{"on", o->value() != 0 ? "true" : "false"}});
 }
 void ZivoCaptureUI::cb_btn_onion(Fl_Button* o, void* v)
 {
@@ -227,7 +227,7 @@ void ZivoCaptureUI::cb_sl_onion(Fl_Slider* o, void* v)
 
 void ZivoCaptureUI::cb_btn_flicker_i(Fl_Button* o, void*)
 {
-    set_flicker(o->value() != 0);
+    run_command("flicker", {{"on", o->value() != 0 ? "true" : "false"}});
 }
 void ZivoCaptureUI::cb_btn_flicker(Fl_Button* o, void* v)
 {
@@ -236,7 +236,7 @@ void ZivoCaptureUI::cb_btn_flicker(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_live_i(Fl_Button* o, void*)
 {
-    set_live(o->value() != 0);
+    run_command("live", {{"on", o->value() != 0 ? "true" : "false"}});
 }
 void ZivoCaptureUI::cb_btn_live(Fl_Button* o, void* v)
 {
@@ -245,7 +245,7 @@ void ZivoCaptureUI::cb_btn_live(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_play_i(Fl_Button*, void*)
 {
-    play_or_stop();
+    run_command("play_or_stop");
 }
 void ZivoCaptureUI::cb_btn_play(Fl_Button* o, void* v)
 {
@@ -254,7 +254,7 @@ void ZivoCaptureUI::cb_btn_play(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_filter_i(Fl_Button*, void*)
 {
-    choose_filter();
+    run_command("filter");
 }
 void ZivoCaptureUI::cb_btn_filter(Fl_Button* o, void* v)
 {
@@ -263,7 +263,7 @@ void ZivoCaptureUI::cb_btn_filter(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_camera_i(Fl_Button*, void*)
 {
-    camera_settings();
+    run_command("camera_settings");
 }
 void ZivoCaptureUI::cb_btn_camera(Fl_Button* o, void* v)
 {
@@ -272,7 +272,7 @@ void ZivoCaptureUI::cb_btn_camera(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_export_i(Fl_Button*, void*)
 {
-    export_take();
+    run_command("export");
 }
 void ZivoCaptureUI::cb_btn_export(Fl_Button* o, void* v)
 {
@@ -281,7 +281,7 @@ void ZivoCaptureUI::cb_btn_export(Fl_Button* o, void* v)
 
 void ZivoCaptureUI::cb_btn_exit_i(Fl_Button*, void*)
 {
-    quit();
+    run_command("quit");
 }
 void ZivoCaptureUI::cb_btn_exit(Fl_Button* o, void* v)
 {

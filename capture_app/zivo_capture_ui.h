@@ -13,6 +13,8 @@
 #include "capture_app/timeline.h"
 #include "planning/plan.h"
 #include "planning/plan_history.h"
+#include "station/command_table.h"
+#include "station/key_map.h"
 #include "take/take.h"
 #include "take/take_changes.h"
 
@@ -29,7 +31,9 @@
 #include <string>
 #include <vector>
 
-class ZivoCaptureUI {
+// The window does what the station's commands ask (StationEffects); keys,
+// buttons and menus reach those through the command table by name.
+class ZivoCaptureUI : public StationEffects {
 public:
     Fl_Double_Window* win_principal = nullptr;
     Fl_Group* grp_info = nullptr;
@@ -86,62 +90,75 @@ public:
     bool handle_key();
 
     // Commands.
-    void capture();  // done as soon as a camera picture is there
-    void take_back();
-    void set_onion(bool on);
-    void set_flicker(bool on);
-    void set_live(bool on);
-    void play_or_stop();
-    void escape();
+    void capture() override;  // done as soon as a camera picture is there
+    void take_back() override;
+    void set_onion(bool on) override;
+    void set_flicker(bool on) override;
+    void set_live(bool on) override;
+    void play_or_stop() override;
+    void escape() override;
     // Looks for the camera again (L from memory view, and every few
     // seconds on its own while the camera is lost), on the probe's thread.
     // True when it is there already.
     bool reconnect(bool quiet);
     // At start, when no camera answered: says so; the searches begin.
     void camera_not_found();
-    void choose_filter();
+    void choose_filter() override;
     void set_filter(int on);
-    void camera_settings();
-    void export_take();
+    void camera_settings() override;
+    void export_take() override;
     // + and -: the duration of the capture selected in the strip, or of
     // the next capture with the live cell selected; the Duração control
     // shows the one they change.
-    void change_duration(int delta);
+    void change_duration(int delta) override;
     int next_capture_duration() const { return next_duration_; }
-    void quit();
+    void quit() override;
 
     // The strip: a cell chosen (the live cell goes back to live view, a
     // capture shows in memory view), and the selection moved by a key.
     void select_cell(int cell);
-    void step_selection(int delta);
-    void select_first();
-    void select_last();
+    void step_selection(int delta) override;
+    void select_first() override;
+    void select_last() override;
     // The strip shows the take as it is now.
     void timeline_changed();
     // Plays the last N captures, then back to live.
-    void short_play();
-    void set_loop(bool on);
+    void short_play() override;
+    void set_loop(bool on) override;
     // The take's frame rate (12, 15, 24, 25 or 30): written into take.txt,
     // and playback and exports follow it.
-    void set_rate(int rate);
-    // The station's keys (strip, editing, rate, view aids); false for a key
-    // that is not one of them.
-    bool handle_station_key(int key, int mods);
+    void set_rate(int rate) override;
+    // Runs a command of the station's table by name, as a key, button or
+    // menu of the window does: a refusal the window has not said yet is
+    // said in the status line. False when refused.
+    bool run_command(const std::string& name, const CommandArgs& args = {});
+    const KeyMap& key_map() const { return keys_; }
+    // Reads the animator's key map over the default one (said when a line
+    // is refused).
+    void load_key_map();
+
+    // The rest of what the command table asks of the window.
+    StationState state() const override;
+    void select_capture(int capture) override;
+    void set_duration(int frames) override;
+    void show_key_help() override;
+    void lock_stills_settings(bool on) override;
+    void settings_changed() override { save_station_settings(); }
 
     // Editing the capture selected in the strip; undo and redo of every
     // change to the take.
-    void delete_selected();
+    void delete_selected() override;
     void change_selected_duration(int delta);
-    void duplicate_selected();
-    void move_selected(int delta);
-    void undo();
-    void redo();
+    void duplicate_selected() override;
+    void move_selected(int delta) override;
+    void undo() override;
+    void redo() override;
 
     // Seeing the shot: onion layers, guides, mirror, focus check.
-    void set_onion_layers(int layers);
-    void toggle_guide(unsigned guide);
-    void set_mirror(bool x, bool y);
-    void cycle_focus();
+    void set_onion_layers(int layers) override;
+    void toggle_guide(unsigned guide) override;
+    void set_mirror(bool x, bool y) override;
+    void cycle_focus() override;
 
     // Planning the move over the view (planning_commands.cpp): drawing
     // tools, layers, motion paths, pinned captures, the difference view and
@@ -153,7 +170,11 @@ public:
     // Reads plan.txt when the take opens; a damaged file is said in the window.
     void load_plan();
     void plan_mouse(int event, PicturePoint p);
-    bool handle_plan_key(int key, int mods);
+    // While a tool is on: Esc leaves it, Enter ends a path, Delete removes
+    // what is chosen. False for any other key.
+    bool handle_plan_key();
+    // The station's planning commands (command_table.cpp).
+    void plan(PlanAction action, int value) override;
     void plan_undo();
     void plan_redo();
     void cycle_plan_colour();
@@ -191,7 +212,7 @@ public:
     void show_status(const char* text);
     void show_error(const std::string& text);
     void show_message(const std::string& text);
-    void open_message_history();
+    void open_message_history() override;
     // A key or click of the animator's: an error shown before it may now
     // give way to newer news.
     void user_acted() { ++actions_; }
@@ -281,9 +302,9 @@ private:
     void update_totals();
     void show_sizes();
     // A stills camera's photographs (stills_commands.cpp).
-    // Locked, the camera's settings cannot be opened (C) until unlocked
-    // (Ctrl+T), so that a shoot does not change them by a stray key.
-    void lock_stills_settings(bool on);
+    // Locked (lock_stills_settings), the camera's settings cannot be opened
+    // (C) until unlocked (Ctrl+T), so that a shoot does not change them by a
+    // stray key.
     bool stills_settings_locked_ = false;
     bool shoot_still();
     bool stills_settings();
@@ -292,6 +313,7 @@ private:
     void keep_still(StillsShot& shot);
     void show_stills_status();
 
+    KeyMap keys_ = default_key_map();
     TakeHistory history_;
     Plan plan_;
     ReferenceFootage reference_;

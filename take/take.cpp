@@ -239,6 +239,7 @@ bool take_open(Take& take, const std::string& dir, TakeOpenReport& report)
         return false;
     take.shots = std::move(list.shots);
     take.rate = list.rate;
+    take.rotation = list.rotation;
     take.sound = list.sound;
     if (!list.sound_problem.empty())
         report.sound_problem = take.sound.file + ": " + list.sound_problem;

@@ -22,6 +22,7 @@ struct Take {
     std::string dir;
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;  // as read, written back unchanged
+    int rotation = 0;             // degrees clockwise, as the list says
     TakeSound sound;              // "" file: none
     long long next_number = 1;    // of the next capture's file
     // Size new captures are written at when the animation holds them smaller

@@ -166,6 +166,7 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     TakeJournal journal;
     journal.what = edit.what;
     journal.list.rate = edit.rate;
+    journal.list.rotation = edit.rotation;
     journal.list.shots = edit.shots;
     journal.list.sound = edit.sound;
     journal.moves = moves;
@@ -191,6 +192,7 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     take_io_unlink(take_journal_path(dir));
     take.shots = edit.shots;
     take.rate = edit.rate;
+    take.rotation = edit.rotation;
     take.sound = edit.sound;
     for (const TakeArrival& a : edit.arrivals)
         take.next_number = std::max(take.next_number, take_shot_number(a.name) + 1);
@@ -204,6 +206,7 @@ TakeEdit edit_of(const Take& take, std::string what)
     TakeEdit edit;
     edit.shots = take.shots;
     edit.rate = take.rate;
+    edit.rotation = take.rotation;
     edit.sound = take.sound;
     edit.what = std::move(what);
     return edit;
@@ -254,6 +257,13 @@ TakeEdit take_edit_move(const Take& take, size_t i, int delta)
     const long to = long(i) + delta;
     if (i < edit.shots.size() && to >= 0 && to < long(edit.shots.size()))
         std::swap(edit.shots[i], edit.shots[size_t(to)]);
+    return edit;
+}
+
+TakeEdit take_edit_rotation(const Take& take, int degrees)
+{
+    TakeEdit edit = edit_of(take, "girar a tomada " + std::to_string(degrees) + "°");
+    edit.rotation = degrees;
     return edit;
 }
 
@@ -382,11 +392,13 @@ bool take_change(Take& take, TakeHistory& history, const TakeEdit& edit, const T
     TakeStep step;
     step.before = take.shots;
     step.rate_before = take.rate;
+    step.rotation_before = take.rotation;
     step.sound_before = take.sound;
     if (!take_apply(take, edit, why))
         return false;
     step.after = take.shots;
     step.rate_after = take.rate;
+    step.rotation_after = take.rotation;
     step.sound_after = take.sound;
     step.view_before = before;
     step.view_after = after;
@@ -405,6 +417,7 @@ bool take_undo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     TakeEdit edit;
     edit.shots = step.before;
     edit.rate = step.rate_before;
+    edit.rotation = step.rotation_before;
     edit.sound = step.sound_before;
     edit.what = "desfazer: " + step.what;
     if (!take_apply(take, edit, why))
@@ -425,6 +438,7 @@ bool take_redo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     TakeEdit edit;
     edit.shots = step.after;
     edit.rate = step.rate_after;
+    edit.rotation = step.rotation_after;
     edit.sound = step.sound_after;
     edit.what = "refazer: " + step.what;
     if (!take_apply(take, edit, why))

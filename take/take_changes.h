@@ -26,6 +26,7 @@ struct TakeArrival {
 struct TakeEdit {
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;
+    int rotation = 0;
     TakeSound sound;
     std::vector<TakeArrival> arrivals;
     std::string what;  // what the change is, in Portuguese, for messages
@@ -46,6 +47,8 @@ TakeEdit take_edit_duration(const Take& take, size_t i, int duration);
 TakeEdit take_edit_hold(const Take& take, size_t i);  // listed again after itself
 TakeEdit take_edit_move(const Take& take, size_t i, int delta);
 TakeEdit take_edit_rate(const Take& take, int rate);
+// The take turned to `degrees` clockwise (0, 90, 180, 270).
+TakeEdit take_edit_rotation(const Take& take, int degrees);
 // New captures at index `at`: each picture (and RAW file, "" when none)
 // written under its temporary name, named from the take's next number on.
 struct TakeNewCapture {
@@ -81,6 +84,7 @@ struct TakeView {
 struct TakeStep {
     std::vector<TakeShot> before, after;
     int rate_before = kTakeDefaultRate, rate_after = kTakeDefaultRate;
+    int rotation_before = 0, rotation_after = 0;
     TakeSound sound_before, sound_after;
     TakeView view_before, view_after;
     std::string what;

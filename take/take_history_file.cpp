@@ -23,6 +23,7 @@ std::string list_hash(const Take& take)
     list.rate = take.rate;
     list.shots = take.shots;
     list.sound = take.sound;
+    list.rotation = take.rotation;
     const std::string text = take_list_text(list);
     unsigned long long h = 1469598103934665603ULL;  // FNV-1a
     for (unsigned char c : text) {
@@ -79,6 +80,10 @@ void write_step(std::string& text, const char* kind, const TakeStep& step)
         text += "s- " + sound_text(step.sound_before) + "\n";
         text += "s+ " + sound_text(step.sound_after) + "\n";
     }
+    // The turn likewise: "o BEFORE AFTER".
+    if (step.rotation_before != step.rotation_after)
+        text += "o " + std::to_string(step.rotation_before) + " " +
+                std::to_string(step.rotation_after) + "\n";
     for (size_t i = prefix; i < b.size() - suffix; ++i)
         text += shot_line('-', b[i]);
     for (size_t i = prefix; i < a.size() - suffix; ++i)
@@ -91,6 +96,7 @@ struct StoredStep {
     size_t prefix = 0, suffix = 0;
     std::vector<TakeShot> minus, plus;
     bool sound_changed = false;
+    bool rotation_changed = false;
     TakeStep step;
 };
 
@@ -243,6 +249,17 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
                   (!before && sound == s.step.sound_before);
             (before ? s.step.sound_before : s.step.sound_after) = sound;
             s.sound_changed = true;
+        } else if (line.compare(0, 2, "o ") == 0 && !steps.empty() && !steps.back().rotation_changed &&
+                   steps.back().minus.empty() && steps.back().plus.empty()) {
+            StoredStep& s = steps.back();
+            std::istringstream words(line.substr(2));
+            long before = 0, after = 0;
+            bad = !number(words, 0, 270, before) || !number(words, 0, 270, after) ||
+                  !take_rotation_allowed(int(before)) || !take_rotation_allowed(int(after)) ||
+                  before == after;
+            s.step.rotation_before = int(before);
+            s.step.rotation_after = int(after);
+            s.rotation_changed = true;
         } else if ((line[0] == '-' || line[0] == '+') && line.size() > 2 && line[1] == ' ' &&
                    !steps.empty()) {
             TakeShot shot;
@@ -268,12 +285,15 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
     std::vector<TakeShot> at = take.shots;
     int rate = take.rate;
     TakeSound sound = take.sound;
+    int rotation = take.rotation;
     for (auto s = std::make_reverse_iterator(first_redo); s != steps.rend(); ++s) {
         TakeStep step = s->step;
         step.after = at;
         if (!s->sound_changed)
             step.sound_before = step.sound_after = sound;
-        if (rate != step.rate_after || sound != step.sound_after ||
+        if (!s->rotation_changed)
+            step.rotation_before = step.rotation_after = rotation;
+        if (rate != step.rate_after || sound != step.sound_after || rotation != step.rotation_after ||
             !rebuild(at, s->prefix, s->suffix, s->plus, s->minus, step.before)) {
             why = "o histórico de desfazer não corresponde à tomada e foi deixado de lado";
             return false;
@@ -281,17 +301,21 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
         at = step.before;
         rate = step.rate_before;
         sound = step.sound_before;
+        rotation = step.rotation_before;
         undo.insert(undo.begin(), std::move(step));
     }
     at = take.shots;
     rate = take.rate;
     sound = take.sound;
+    rotation = take.rotation;
     for (auto s = std::make_reverse_iterator(steps.end()); s != std::make_reverse_iterator(first_redo); ++s) {
         TakeStep step = s->step;
         step.before = at;
         if (!s->sound_changed)
             step.sound_before = step.sound_after = sound;
-        if (rate != step.rate_before || sound != step.sound_before ||
+        if (!s->rotation_changed)
+            step.rotation_before = step.rotation_after = rotation;
+        if (rate != step.rate_before || sound != step.sound_before || rotation != step.rotation_before ||
             !rebuild(at, s->prefix, s->suffix, s->minus, s->plus, step.after)) {
             why = "o histórico de desfazer não corresponde à tomada e foi deixado de lado";
             return false;
@@ -299,6 +323,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
         at = step.after;
         rate = step.rate_after;
         sound = step.sound_after;
+        rotation = step.rotation_after;
         redo.insert(redo.begin(), std::move(step));
     }
     history.restore(std::move(undo), std::move(redo));

@@ -16,6 +16,7 @@
 //   zivo-take-journal 1
 //   what <what the change was, for messages>
 //   rate <N>
+//   rotate <degrees>   (when the take is turned)
 //   move <FROM> <TO>          (names inside DIR, or removed/<name>)
 //   sound <FILE> <START> <on|off>   (when the take has a sound after the change)
 //   shot <FILE> <DURATION> [<RAW>]

@@ -21,6 +21,7 @@ namespace {
 const char kListName[] = "take.txt";
 const char kRatePrefix[] = "#rate";
 const char kSoundPrefix[] = "#sound";
+const char kRotatePrefix[] = "#rotate";
 
 // A name that stays inside DIR.
 bool plain_file_name(const std::string& name)
@@ -145,6 +146,23 @@ bool is_rate_line(const std::string& line)
     return line.compare(0, n, kRatePrefix) == 0 && (line.size() == n || is_blank(line[n]));
 }
 
+bool is_rotate_line(const std::string& line)
+{
+    const size_t n = sizeof kRotatePrefix - 1;
+    return line.compare(0, n, kRotatePrefix) == 0 && (line.size() == n || is_blank(line[n]));
+}
+
+// The angle of a "#rotate N" line, or why not.
+std::string parse_rotation(const std::string& line, int& degrees)
+{
+    const std::vector<std::string> fields = fields_of(line);
+    const int value = fields.size() == 2 ? small_number(fields[1], 3) : -1;
+    if (value < 0 || !take_rotation_allowed(value))
+        return "the rotation is not 90, 180 or 270";
+    degrees = value;
+    return "";
+}
+
 bool is_sound_line(const std::string& line)
 {
     const size_t n = sizeof kSoundPrefix - 1;
@@ -190,6 +208,11 @@ bool take_list_exists(const std::string& dir)
 {
     std::error_code ec;
     return fs::exists(fs::symlink_status(take_list_path(dir), ec));
+}
+
+bool take_rotation_allowed(int degrees)
+{
+    return degrees == 0 || degrees == 90 || degrees == 180 || degrees == 270;
 }
 
 bool take_rate_allowed(int rate)
@@ -284,6 +307,10 @@ bool take_read(const std::string& dir, TakeList& list)
         if (line[0] == '#') {
             if (number == 1 && is_rate_line(line))
                 why = parse_rate(line, list.rate);
+            if (is_rotate_line(line)) {
+                code = TakeLineProblem::BadRotation;
+                why = list.rotation == 0 ? parse_rotation(line, list.rotation) : "a second rotation line";
+            }
             if (is_sound_line(line)) {
                 code = TakeLineProblem::BadSound;
                 TakeSound sound;
@@ -353,6 +380,8 @@ std::string take_problem_text(TakeLineProblem why)
         return "um link que leva para fora da pasta da tomada";
     case TakeLineProblem::NotRegular:
         return "não é um arquivo comum";
+    case TakeLineProblem::BadRotation:
+        return "o giro não é 90, 180 nem 270 graus, ou é uma segunda linha de giro";
     case TakeLineProblem::BadSound:
         return "não é uma linha de som (#sound ARQUIVO INÍCIO on|off), ou é uma segunda";
     }
@@ -374,6 +403,8 @@ std::string take_list_text(const TakeList& list)
     std::string text;
     if (list.rate != kTakeDefaultRate)
         text += std::string(kRatePrefix) + " " + std::to_string(list.rate) + "\n";
+    if (list.rotation != 0)
+        text += std::string(kRotatePrefix) + " " + std::to_string(list.rotation) + "\n";
     if (!list.sound.file.empty())
         text += std::string(kSoundPrefix) + " " + take_sound_fields(list.sound) + "\n";
     for (const TakeShot& shot : list.shots)

@@ -13,7 +13,9 @@
 // for "#sound FILE START on|off": the take's sound track, a file inside DIR,
 // starting with real frame START of the film (0: with the first picture; a
 // negative START cuts the sound's beginning), played and exported when on.
-// Readers that know no sound skip that line as a comment.
+// Readers that know no sound skip that line as a comment. "#rotate N"
+// (90, 180 or 270) turns every picture of the take clockwise by N degrees
+// wherever it is shown or exported, the files staying the camera's own.
 #ifndef ZIVO_TAKE_TAKE_LIST_H
 #define ZIVO_TAKE_TAKE_LIST_H
 
@@ -59,6 +61,7 @@ enum class TakeLineProblem {
     LinkOutside,    // a link leading out of the folder
     NotRegular,     // a folder, a device, a FIFO
     BadSound,       // a "#sound" line that does not read, or a second one
+    BadRotation,    // a "#rotate" line with another angle, or a second one
 };
 
 struct TakeSkippedLine {
@@ -66,6 +69,9 @@ struct TakeSkippedLine {
     std::string text;
     TakeLineProblem why;
 };
+
+// A turn of the take's pictures: 0, 90, 180 or 270 degrees clockwise.
+bool take_rotation_allowed(int degrees);
 
 struct TakeList {
     int rate = kTakeDefaultRate;  // real frames per second
@@ -77,6 +83,7 @@ struct TakeList {
     // (Portuguese), "" when it is: the take opens without hearing it, and
     // the line is kept.
     std::string sound_problem;
+    int rotation = 0;  // degrees clockwise
 };
 
 // The reason, in Portuguese, as the window says it.

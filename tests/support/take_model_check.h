@@ -47,6 +47,7 @@ struct PlainState {
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;
     TakeSound sound;
+    int rotation = 0;
 };
 
 // The take as it should be.
@@ -180,8 +181,13 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
     }
     case 7: {
         const int rates[] = {12, 15, 24, 25, 30};
-        edit = take_edit_rate(take, rates[pick(5)]);
-        said = "rate";
+        if (pick(2) == 0) {
+            edit = take_edit_rate(take, rates[pick(5)]);
+            said = "rate";
+        } else {
+            edit = take_edit_rotation(take, 90 * int(pick(4)));
+            said = "rotation";
+        }
         break;
     }
     case 8: {  // a new sound, its copy holding its own name
@@ -231,6 +237,7 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
     plain.now.shots = edit.shots;
     plain.now.rate = edit.rate;
     plain.now.sound = edit.sound;
+    plain.now.rotation = edit.rotation;
     plain.record(before);
     return said;
 }
@@ -242,7 +249,8 @@ inline std::string take_model_disagreement(const std::string& dir, const PlainTa
     TakeList list;
     if (!take_read(dir, list))
         return "take.txt cannot be read";
-    if (!same_state(list.shots, plain.now.shots) || list.rate != plain.now.rate)
+    if (!same_state(list.shots, plain.now.shots) || list.rate != plain.now.rate ||
+        list.rotation != plain.now.rotation)
         return "take.txt lists another take";
     if (list.sound != plain.now.sound || !list.sound_problem.empty())
         return "take.txt names another sound";

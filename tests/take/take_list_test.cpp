@@ -244,3 +244,41 @@ TEST(TakeListTest, TheSoundLineIsReadStrictlyAndWrittenBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TakeListTest, TheRotationLineIsReadStrictlyAndWrittenBack)
+{
+    const struct {
+        const char* lines;  // take.txt around its one capture
+        int rotation;       // as read
+        bool skipped;
+    } cases[] = {
+        {"#rotate 90\ntake_00001.jpg 2\n", 90, false},
+        {"#rate 24\n#rotate 270\ntake_00001.jpg 2\n", 270, false},
+        {"take_00001.jpg 2\n#rotate 180\n", 180, false},
+        {"#rotate 45\ntake_00001.jpg 2\n", 0, true},
+        {"#rotate\ntake_00001.jpg 2\n", 0, true},
+        {"#rotate 90 more\ntake_00001.jpg 2\n", 0, true},
+        {"#rotate 90\n#rotate 180\ntake_00001.jpg 2\n", 90, true},
+        {"#rotated by hand, a comment\ntake_00001.jpg 2\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir tmp;
+        put(tmp.file("take_00001.jpg"), "jpeg");
+        put(tmp.file("take.txt"), c.lines);
+        TakeList list;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), list)) << c.lines; });
+        EXPECT_EQ(list.rotation, c.rotation) << c.lines;
+        EXPECT_EQ(list.skipped > 0, c.skipped) << c.lines;
+        ASSERT_EQ(list.shots.size(), 1u) << c.lines;
+        ASSERT_TRUE(take_write(tmp.path(), list));
+        TakeList again;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), again)); });
+        EXPECT_EQ(again.rotation, list.rotation) << c.lines;
+        EXPECT_EQ(again.rate, list.rate) << c.lines;
+        EXPECT_EQ(again.skipped, 0) << c.lines;
+    }
+}
+
+}  // namespace

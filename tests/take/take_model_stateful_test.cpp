@@ -134,6 +134,8 @@ const std::vector<KillCase>& kill_cases()
         {"duration", nullptr, [](Take& t, TakeHistory& h) { change(t, h, take_edit_duration(t, 0, 4)); }},
         {"move", nullptr, [](Take& t, TakeHistory& h) { change(t, h, take_edit_move(t, 1, 1)); }},
         {"rate", nullptr, [](Take& t, TakeHistory& h) { change(t, h, take_edit_rate(t, 12)); }},
+        {"undo of a turn", [](Take& t, TakeHistory& h) { change(t, h, take_edit_rotation(t, 90)); },
+         undo},
         {"a sound replaced",
          [](Take& t, TakeHistory& h) { change(t, h, plain_sound_edit(t, ".wav", 0, true)); },
          [](Take& t, TakeHistory& h) { change(t, h, plain_sound_edit(t, ".ogg", 3, true)); }},

@@ -1,0 +1,81 @@
+#include "capture_app/key_help.h"
+
+#include "station/command_table.h"
+#include "window_look/window_look.h"
+
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Double_Window.H>
+
+namespace {
+
+Fl_Double_Window* help_window = nullptr;
+Fl_Browser* help_list = nullptr;
+
+// Keys as the keyboard prints them, where X's names are not Portuguese.
+std::string shown_key(const std::string& key)
+{
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"space", "Espaço"}, {"Page_Down", "Page Down"}, {"Page_Up", "Page Up"},
+        {"plus", "+"},       {"minus", "-"},             {"Return", "Enter"},
+        {"KP_Enter", "Teclado numérico Enter"},          {"KP_Decimal", "Teclado numérico ."},
+        {"KP_Add", "Teclado numérico +"},                {"KP_Subtract", "Teclado numérico -"},
+        {"KP_Multiply", "Teclado numérico *"},           {"KP_Divide", "Teclado numérico /"},
+    };
+    std::string mods, base = key;
+    for (const char* m : {"Ctrl+", "Alt+", "Shift+"}) {
+        const std::string mod = m;
+        if (base.compare(0, mod.size(), mod) == 0) {
+            mods += mod;
+            base = base.substr(mod.size());
+        }
+    }
+    for (const auto& w : kWords)
+        if (base == w.first)
+            return mods + w.second;
+    if (base.compare(0, 3, "KP_") == 0)
+        return mods + "Teclado numérico " + base.substr(3);
+    if (base.size() == 1)
+        base[0] = char(std::toupper(static_cast<unsigned char>(base[0])));
+    return mods + base;
+}
+
+}  // namespace
+
+std::vector<std::string> key_help_lines(const KeyMap& map)
+{
+    std::vector<std::string> lines;
+    for (const KeyBinding& b : map.bindings()) {
+        const StationCommand* c = station_command(b.command);
+        std::string what = c != nullptr ? c->help : b.command;
+        for (const auto& arg : b.args.all())
+            what += (arg.first == b.args.all().begin()->first ? " — " : ", ") + arg.first + " " +
+                    arg.second;
+        lines.push_back(shown_key(b.key) + "\t" + what);
+    }
+    return lines;
+}
+
+void key_help_show(const KeyMap& map, const std::string& map_path, const Fl_Window* over)
+{
+    if (help_window == nullptr) {
+        help_window = new Fl_Double_Window(640, 460, "Teclas da estação");
+        look_main_window(help_window);
+        help_list = new Fl_Browser(5, 5, 630, 450);
+        help_list->textsize(12);
+        help_list->color(FL_WHITE);
+        static const int kColumns[] = {190, 0};
+        help_list->column_widths(kColumns);
+        help_window->resizable(help_list);
+        help_window->end();
+        if (over != nullptr)
+            help_window->position(over->x() + 45, over->y() + 60);
+    }
+    help_list->clear();
+    help_list->add("@bTecla\t@bO que faz");
+    for (const std::string& line : key_help_lines(map))
+        help_list->add(("@." + line).c_str());
+    help_list->add("");
+    help_list->add(("@i@.Para mudar uma tecla: " + map_path).c_str());
+    help_list->add("@i@.uma linha por tecla, TECLA = COMANDO (ou none); veja o manual.");
+    help_window->show();
+}

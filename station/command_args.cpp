@@ -1,0 +1,60 @@
+#include "station/command_args.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+bool CommandArgs::integer(const std::string& name, int low, int high, int fallback, int& out,
+                          std::string& error) const
+{
+    const auto it = values_.find(name);
+    if (it == values_.end()) {
+        out = fallback;
+        return true;
+    }
+    const std::string& v = it->second;
+    // Whole numbers only: "2.5", "3x" or " 3" are refused, never rounded.
+    const bool digits_only =
+        !v.empty() && v.size() <= 11 &&
+        v.find_first_not_of("0123456789", v[0] == '-' ? 1 : 0) == std::string::npos &&
+        v != "-";
+    long value = 0;
+    if (digits_only) {
+        errno = 0;
+        value = std::strtol(v.c_str(), nullptr, 10);
+    }
+    if (!digits_only || errno != 0 || value < low || value > high) {
+        error = "\"" + name + "\" deve ser um número inteiro de " + std::to_string(low) + " a " +
+                std::to_string(high);
+        return false;
+    }
+    out = int(value);
+    return true;
+}
+
+bool CommandArgs::flag(const std::string& name, bool current, bool fallback, bool& out,
+                       std::string& error) const
+{
+    const auto it = values_.find(name);
+    if (it == values_.end()) {
+        out = fallback;
+        return true;
+    }
+    const std::string& v = it->second;
+    if (v == "true" || v == "1" || v == "on" || v == "sim")
+        out = true;
+    else if (v == "false" || v == "0" || v == "off" || v == "não")
+        out = false;
+    else if (v == "toggle")
+        out = !current;
+    else {
+        error = "\"" + name + "\" deve ser true, false ou \"toggle\"";
+        return false;
+    }
+    return true;
+}
+
+std::string CommandArgs::text(const std::string& name, const std::string& fallback) const
+{
+    const auto it = values_.find(name);
+    return it == values_.end() ? fallback : it->second;
+}

@@ -1,0 +1,454 @@
+#include "station/command_table.h"
+
+#include "station/plan_commands.h"
+
+#include "take/take_list.h"
+
+#include <sstream>
+
+namespace {
+
+CommandResult ok()
+{
+    return {};
+}
+
+CommandResult fail(const std::string& why)
+{
+    return {false, why, false};
+}
+
+// The effect was called and said why itself in the window.
+CommandResult said(const std::string& why)
+{
+    return {false, why, true};
+}
+
+// The most captures one command asks for.
+constexpr int kMaxCount = 100;
+const int kRates[] = {12, 15, 24, 25, 30};
+constexpr int kGuides = 6;
+constexpr int kMaxOnionLayers = 5;
+constexpr int kMaxDuration = kTakeMaxDuration;
+
+CommandResult capture(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    int count = 1;
+    std::string why;
+    if (!a.integer("count", 1, kMaxCount, 1, count, why))
+        return fail(why);
+    if (now.camera_lost) {
+        fx.capture();  // says so, and that the camera is looked for
+        return said("câmera desligada: nada foi capturado");
+    }
+    for (int i = 0; i < count; ++i)
+        fx.capture();
+    return ok();
+}
+
+CommandResult take_back(StationEffects& fx, const StationState& now, const CommandArgs&)
+{
+    fx.take_back();
+    return now.captures == 0 ? said("nenhuma captura para desfazer") : ok();
+}
+
+// "index" (from 1) chooses the capture first; without it, the one selected
+// (with none, the effect itself asks for one).
+bool select_for_edit(StationEffects& fx, const StationState& now, const CommandArgs& a,
+                     std::string& why)
+{
+    if (!a.has("index"))
+        return true;
+    int index = now.selected;
+    if (!a.integer("index", 1, now.captures < 1 ? 1 : now.captures, now.selected, index, why))
+        return false;
+    if (index < 1 || index > now.captures) {
+        why = now.captures == 0 ? "a tomada não tem capturas"
+                                : "escolha uma captura (\"index\" de 1 a " +
+                                      std::to_string(now.captures) + ")";
+        return false;
+    }
+    if (index != now.selected)
+        fx.select_capture(index - 1);
+    return true;
+}
+
+// After an edit of the selected capture: with none selected (and no
+// "index"), the effect asked for one.
+CommandResult edited(const StationState& now, const CommandArgs& a)
+{
+    if (a.has("index") || now.selected > 0)
+        return ok();
+    return said("escolha uma captura (\"index\" de 1 a " + std::to_string(now.captures) + ")");
+}
+
+CommandResult delete_capture(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    std::string why;
+    if (!select_for_edit(fx, now, a, why))
+        return fail(why);
+    fx.delete_selected();
+    return edited(now, a);
+}
+
+CommandResult duplicate(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    std::string why;
+    if (!select_for_edit(fx, now, a, why))
+        return fail(why);
+    fx.duplicate_selected();
+    return edited(now, a);
+}
+
+CommandResult move(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    int delta = 0;
+    std::string why;
+    if (!a.integer("delta", -1, 1, 0, delta, why) || delta == 0)
+        return fail(why.empty() ? "\"delta\" deve ser -1 ou 1" : why);
+    if (!select_for_edit(fx, now, a, why))
+        return fail(why);
+    fx.move_selected(delta);
+    return edited(now, a);
+}
+
+// "delta" adds to the duration, "value" sets it: of the capture selected,
+// or of the captures to come with the live cell selected.
+CommandResult duration(StationEffects& fx, const StationState&, const CommandArgs& a)
+{
+    int delta = 0, value = 0;
+    std::string why;
+    if (!a.integer("delta", -kMaxDuration, kMaxDuration, 0, delta, why) ||
+        !a.integer("value", 1, kMaxDuration, 0, value, why))
+        return fail(why);
+    if ((delta == 0) == (value == 0))
+        return fail("diga \"delta\" (diferente de 0) ou \"value\" (de 1 a " +
+                    std::to_string(kMaxDuration) + ")");
+    if (value != 0)
+        fx.set_duration(value);
+    else
+        fx.change_duration(delta);
+    return ok();
+}
+
+CommandResult rate(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    int value = now.rate;
+    std::string why;
+    if (!a.has("value") || !a.integer("value", 1, 1000, now.rate, value, why))
+        value = 0;
+    for (int r : kRates) {
+        if (r == value) {
+            fx.set_rate(value);
+            return ok();
+        }
+    }
+    return fail("\"value\" deve ser 12, 15, 24, 25 ou 30 quadros por segundo");
+}
+
+CommandResult undo(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.undo();
+    return ok();
+}
+
+CommandResult redo(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.redo();
+    return ok();
+}
+
+CommandResult select(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    int index = 0;
+    std::string why;
+    if (!a.has("index"))
+        return fail("falta \"index\": a captura de 1 a " + std::to_string(now.captures) +
+                    ", ou 0 para a câmera");
+    if (!a.integer("index", 0, now.captures, 0, index, why))
+        return fail(why);
+    fx.select_capture(index - 1);
+    return ok();
+}
+
+CommandResult step(StationEffects& fx, const StationState&, const CommandArgs& a)
+{
+    int delta = 0;
+    std::string why;
+    if (!a.integer("delta", -1000000, 1000000, 1, delta, why))
+        return fail(why);
+    fx.step_selection(delta);
+    return ok();
+}
+
+CommandResult select_first(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.select_first();
+    return ok();
+}
+
+CommandResult select_last(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.select_last();
+    return ok();
+}
+
+CommandResult live(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    bool on = true;
+    std::string why;
+    if (!a.flag("on", now.live, true, on, why))
+        return fail(why);
+    fx.set_live(on);
+    return ok();
+}
+
+CommandResult play(StationEffects& fx, const StationState& now, const CommandArgs&)
+{
+    if (now.playing)
+        return ok();
+    fx.play_or_stop();  // with no capture, says so
+    return now.captures == 0 ? said("nenhuma captura para tocar") : ok();
+}
+
+CommandResult stop(StationEffects& fx, const StationState& now, const CommandArgs&)
+{
+    if (now.playing)
+        fx.play_or_stop();
+    return ok();
+}
+
+CommandResult play_or_stop(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.play_or_stop();
+    return ok();
+}
+
+CommandResult short_play(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.short_play();
+    return ok();
+}
+
+CommandResult escape(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.escape();
+    return ok();
+}
+
+CommandResult loop(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    bool on = true;
+    std::string why;
+    if (!a.flag("on", now.loop, !now.loop, on, why))
+        return fail(why);
+    fx.set_loop(on);
+    return ok();
+}
+
+CommandResult flicker(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    bool on = true;
+    std::string why;
+    if (!a.flag("on", now.flicker, !now.flicker, on, why))
+        return fail(why);
+    fx.set_flicker(on);
+    return ok();
+}
+
+// "layers" sets how many captures the onion skin shows (and turns it on
+// unless "on" says otherwise); "on" alone switches it.
+CommandResult onion(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    std::string why;
+    int layers = now.onion_layers;
+    if (a.text("layers") == "next")
+        layers = now.onion_layers % kMaxOnionLayers + 1;
+    else if (!a.integer("layers", 1, kMaxOnionLayers, now.onion_layers, layers, why))
+        return fail(why);
+    bool on = now.onion;
+    const bool fallback = a.has("layers") ? (a.text("layers") == "next" ? now.onion : true)
+                                          : !now.onion;
+    if (!a.flag("on", now.onion, fallback, on, why))
+        return fail(why);
+    if (layers != now.onion_layers)
+        fx.set_onion_layers(layers);
+    if (on != now.onion)
+        fx.set_onion(on);
+    return ok();
+}
+
+CommandResult guide(StationEffects& fx, const StationState&, const CommandArgs& a)
+{
+    int number = 0;
+    std::string why;
+    if (!a.has("number") || !a.integer("number", 1, kGuides, 1, number, why))
+        return fail(why.empty() ? "falta \"number\": a guia de 1 a 6" : why);
+    fx.toggle_guide(1u << (number - 1));
+    return ok();
+}
+
+CommandResult mirror(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    bool x = now.mirror_x, y = now.mirror_y;
+    std::string why;
+    if (!a.flag("x", now.mirror_x, now.mirror_x, x, why) ||
+        !a.flag("y", now.mirror_y, now.mirror_y, y, why))
+        return fail(why);
+    fx.set_mirror(x, y);
+    return ok();
+}
+
+CommandResult focus(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.cycle_focus();
+    return ok();
+}
+
+CommandResult filter(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.choose_filter();
+    return ok();
+}
+
+CommandResult camera_settings(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.camera_settings();
+    return ok();
+}
+
+CommandResult lock_settings(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    bool on = true;
+    std::string why;
+    if (!a.flag("on", now.stills_locked, !now.stills_locked, on, why))
+        return fail(why);
+    fx.lock_stills_settings(on);
+    return ok();
+}
+
+CommandResult export_take(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.export_take();
+    return ok();
+}
+
+CommandResult key_help(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.show_key_help();
+    return ok();
+}
+
+CommandResult history(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.open_message_history();
+    return ok();
+}
+
+// The answer is the state itself: the caller (the control connection)
+// reads it after the command.
+CommandResult status(StationEffects&, const StationState&, const CommandArgs&)
+{
+    return ok();
+}
+
+CommandResult quit(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.quit();
+    return ok();
+}
+
+const std::vector<StationCommand> kCommands = {
+    {"capture", "count", "Capturar (count: quantas, de 1 a 100; 1)", true, false, capture},
+    {"take_back", "", "Desfazer a última captura", true, false, take_back},
+    {"delete", "index", "Apagar a captura escolhida (index: outra, de 1)", true, false,
+     delete_capture},
+    {"duplicate", "index", "Repetir a captura escolhida (index: outra, de 1)", true, false,
+     duplicate},
+    {"move", "delta index", "Mover a captura escolhida (delta: -1 ou 1)", true, false, move},
+    {"duration", "delta value",
+     "Duração da captura escolhida ou das próximas (delta: +1, -1; ou value)",
+     true, false, duration},
+    {"rate", "value", "Quadros por segundo da tomada (value: 12, 15, 24, 25 ou 30)", true, false,
+     rate},
+    {"undo", "", "Desfazer a última mudança da tomada", true, false, undo},
+    {"redo", "", "Refazer a mudança desfeita", true, false, redo},
+    {"select", "index", "Escolher a captura index (de 1), ou 0 para a câmera", true, false,
+     select},
+    {"select_step", "delta", "Escolher a captura ao lado (delta: -1 ou 1)", true, false, step},
+    {"select_first", "", "Escolher a primeira captura", true, false, select_first},
+    {"select_last", "", "Voltar ao fim da tomada, ao vivo", true, false, select_last},
+    {"live", "on", "Ver a câmera (on: true) ou as capturas (on: false)", true, false, live},
+    {"play", "", "Tocar as capturas", true, false, play},
+    {"stop", "", "Parar de tocar", true, false, stop},
+    {"play_or_stop", "", "Tocar, ou parar se estiver tocando", true, false, play_or_stop},
+    {"short_play", "", "Rever as últimas capturas e voltar à câmera", true, false, short_play},
+    {"escape", "", "Parar de tocar ou sair da memória", true, false, escape},
+    {"loop", "on", "Tocar em laço", true, true, loop},
+    {"flicker", "on", "Alternar a câmera e a última captura", true, false, flicker},
+    {"onion", "on layers", "Papel de cebola (layers: de 1 a 5, ou \"next\")", true, true, onion},
+    {"guide", "number", "Mostrar ou esconder a guia number (de 1 a 6)", true, true, guide},
+    {"mirror", "x y", "Espelhar a imagem na tela (x, y: true ou false)", true, true, mirror},
+    {"focus", "", "Conferir o foco: 100 %, 200 %, desligado", true, false, focus},
+    {"filter", "", "Escolher o filtro da câmera", false, false, filter},
+    {"camera_settings", "", "Ajustes da câmera", false, false, camera_settings},
+    {"lock_settings", "on", "Travar os ajustes da câmera fotográfica", true, false,
+     lock_settings},
+    {"export", "", "Exportar a tomada", false, false, export_take},
+    {"history", "", "Histórico de mensagens", false, false, history},
+    {"key_help", "", "As teclas e o que fazem", false, false, key_help},
+    {"status", "", "O estado da estação", true, false, status},
+    {"quit", "", "Sair", true, false, quit},
+};
+
+bool takes(const StationCommand& c, const std::string& name)
+{
+    std::istringstream words(c.args);
+    std::string w;
+    while (words >> w)
+        if (w == name)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<StationCommand>& station_commands()
+{
+    static const std::vector<StationCommand> all = [] {
+        std::vector<StationCommand> v = kCommands;
+        v.insert(v.end(), plan_commands().begin(), plan_commands().end());
+        return v;
+    }();
+    return all;
+}
+
+const StationCommand* station_command(const std::string& name)
+{
+    for (const StationCommand& c : station_commands())
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+CommandResult run_station_command(StationEffects& fx, const std::string& name,
+                                  const CommandArgs& args, CommandFrom from)
+{
+    const StationCommand* c = station_command(name);
+    if (c == nullptr)
+        return fail("comando desconhecido: \"" + name + "\"");
+    for (const auto& arg : args.all())
+        if (!takes(*c, arg.first))
+            return fail("o comando " + name + " não aceita \"" + arg.first + "\"");
+    const StationState now = fx.state();
+    if (from == CommandFrom::kRemote) {
+        if (!c->remote)
+            return fail("o comando " + name + " só vale no teclado da estação");
+        if (now.busy && name != "status")
+            return fail("a estação está ocupada (uma janela aberta ou uma exportação)");
+    }
+    CommandResult result = c->run(fx, now, args);
+    if (result.ok && c->remember)
+        fx.settings_changed();
+    return result;
+}
