@@ -170,6 +170,11 @@ wait_for 30 test -s "$TAKE/take_00004.jpg" || fail "no capture"
 close $(convert "$TAKE/take_00004.jpg" -crop 1x1+200+50 -depth 8 -format \
     '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:) 255 0 0 ||
     fail "a drawing went into the capture"
+# Stepping back onto capture 4 shows its own tick, 0; live again, tick 1.
+xdotool key Left
+wait_for 30 ticks_right 0 || fail "capture 4 in memory view does not show tick 0"
+xdotool key End
+wait_for 30 ticks_right 1 || fail "back live, tick 1 is not highlighted"
 
 # ---- The difference view: against capture 4, the scene as it was --------------------
 xdotool key alt+d
@@ -187,7 +192,21 @@ wait_for 30 view_is 80 120 255 0 0 || fail "the difference view did not end"
 pass "the difference view: dark for the still scene, bright where the square moved"
 xdotool key BackSpace
 wait_for 30 ticks_right 0 || fail "after BackSpace the highlight did not go back"
-pass "the next tick moves on after Space and back after BackSpace"
+pass "the next tick moves on after Space and back after BackSpace; a capture stepped onto shows its own"
+
+# Dragging tick 5 along the path makes a spacing chart; Alt+Z undoes it.
+x5=$(tick_x 5)
+xdotool key alt+s
+xdotool mousemove $((VX + x5)) $((VY + 300)) mousedown 1 mousemove $((VX + x5 + 15)) $((VY + 300)) \
+    mousemove $((VX + x5 + 30)) $((VY + 300)) mouseup 1
+wait_for 10 grep -qs "^path ff8000 10 chart 4 3 100 300 300 300 500 300 chart " "$TAKE/plan.txt" ||
+    fail "dragging a tick did not make a chart: $(grep path "$TAKE/plan.txt")"
+wait_for 30 eval 'screenshot && close $(pixel $((VX + x5 + 30)) $((VY + 302))) 255 128 0' ||
+    fail "the dragged tick is not where it was dropped"
+xdotool key alt+z Escape
+point_at $((VX + 360)) $((VY + 200))
+wait_for 30 ticks_right 0 || fail "Alt+Z did not put the eased spacing back"
+pass "a tick dragged along the path makes a spacing chart, undone by Alt+Z"
 
 # ---- Capture 1 (blue) pinned at 50 % ------------------------------------------------------
 xdotool key Home
