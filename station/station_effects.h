@@ -32,6 +32,7 @@ public:
     virtual void change_duration(int delta) = 0;
     virtual void set_duration(int frames) = 0;
     virtual void set_rate(int rate) = 0;
+    virtual void set_rotation(int) {}  // degrees clockwise: 0, 90, 180, 270
     virtual void undo() = 0;
     virtual void redo() = 0;
 
