@@ -730,6 +730,7 @@ void ZivoCaptureUI::idle()
         quit();
     collect_stills();
     probe_found();
+    reference_poll();
     if (!imgv->camera_lost && !imgv->playing && video_waitframe(0) < 0) {
         camera_went();  // stopped with nothing left to show, whatever the view
         return;

@@ -38,6 +38,8 @@ bool ZivoCaptureUI::handle_key()
         return false;
     if (busy_)
         return true;  // a command still runs (an export writing): not now
+    if (handle_plan_key())
+        return true;
     const KeyBinding* binding = keys_.find_pressed(pressed_key_name());
     if (binding == nullptr)
         return false;

@@ -8,6 +8,7 @@
 #include <FL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 CaptureViewer::CaptureViewer(int x, int y, int w, int h) : ImageViewer(x, y, w, h) {}
 
@@ -32,38 +33,172 @@ int CaptureViewer::handle(int event)
     if (event == FL_ENTER || event == FL_MOVE || event == FL_DRAG) {
         pointer_x_ = Fl::event_x();
         pointer_y_ = Fl::event_y();
+        if (event != FL_DRAG)
+            return 1;
+    }
+    if (plan_tool && on_plan_mouse != nullptr && live_frame != nullptr &&
+        (event == FL_PUSH || event == FL_DRAG || event == FL_RELEASE) &&
+        Fl::event_button() == FL_LEFT_MOUSE) {
+        const PictureMap map = shown_map();
+        on_plan_mouse(on_plan_mouse_data, event, map.to_picture(Fl::event_x(), Fl::event_y()));
         return 1;
     }
+    if (event == FL_DRAG)
+        return 1;
     return ImageViewer::handle(event);
 }
 
-// Focus check over the live picture, then the guides over whatever is shown.
+PictureMap CaptureViewer::shown_map() const
+{
+    if (live_frame == nullptr)
+        return PictureMap{};
+    const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
+    if (focus_zoom > 0 && live != 0) {
+        int crop[4];
+        return focus_map(w(), h(), fw, fh, c_scale, focus_zoom, pointer_x_, pointer_y_, crop);
+    }
+    return picture_map(w(), h(), fw, fh, c_scale, mirror_x, mirror_y);
+}
+
+int CaptureViewer::shown_capture() const
+{
+    if (anim_list == nullptr)
+        return 1;
+    const int total = imglist_getTotalFrames(anim_list);
+    if (live != 0)
+        return (capture_point <= 0 || capture_point >= total ? total : capture_point) + 1;
+    return imglist_getCurrentFnum(anim_list);
+}
+
+int CaptureViewer::difference_capture() const
+{
+    if (!difference_view || live == 0 || anim_list == nullptr)
+        return 0;
+    if (overlay.plan != nullptr && !overlay.plan->pins.empty())
+        return overlay.plan->pins.back().capture;
+    return shown_capture() - 1;
+}
+
+const zivo::Frame* CaptureViewer::capture_frame(int capture) const
+{
+    if (anim_list == nullptr || capture < 1)
+        return nullptr;
+    const ImgNode* node = anim_list->first;
+    for (int i = 1; node != nullptr && i < capture; ++i)
+        node = node->next;
+    return node != nullptr ? node->frame : nullptr;
+}
+
+// The live picture's difference from a capture, in place of the picture.
+void CaptureViewer::draw_difference()
+{
+    const int compared = difference_capture();
+    const zivo::Frame* old = compared > 0 ? capture_frame(compared) : nullptr;
+    const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
+    if (old == nullptr || old->GetWidth() != fw || old->GetHeight() != fh)
+        return;
+    if (!difference_ || difference_->GetWidth() != fw || difference_->GetHeight() != fh)
+        difference_ = std::make_unique<zivo::Frame>(fw, fh);
+    const unsigned char* a = live_frame->GetData();
+    const unsigned char* b = old->GetData();
+    unsigned char* d = difference_->GetData();
+    const size_t n = size_t(fw) * size_t(fh) * 3;
+    for (size_t i = 0; i < n; ++i)
+        d[i] = static_cast<unsigned char>(std::abs(int(a[i]) - int(b[i])));
+    draw_over(difference_.get(), 1.0);
+}
+
+// The reference beside the picture: the view's right half shows it, fitted.
+void CaptureViewer::draw_beside()
+{
+    const zivo::Frame* frame =
+        reference != nullptr ? reference->frame(shown_capture() - 1 + reference_offset) : nullptr;
+    if (frame == nullptr)
+        return;
+    const int half = w() / 2;
+    const double scale = viewer_fit_scale(frame->GetWidth(), frame->GetHeight(), w() - half, h());
+    const ViewerPlacement p =
+        viewer_placement(w() - half, h(), frame->GetWidth(), frame->GetHeight(), scale);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(half, 0, w() - half, h());
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, GLfloat(half + p.raster_x), GLfloat(p.raster_y), nullptr);
+    glPixelZoom(GLfloat(p.zoom), GLfloat(-p.zoom));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(frame->GetWidth(), frame->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, frame->GetData());
+}
+
+void CaptureViewer::draw_overlay(const PictureMap& map, bool focus)
+{
+    static const Plan kNoPlan;
+    const Plan& plan = overlay.plan != nullptr ? *overlay.plan : kNoPlan;
+    // Pins are onion layers of the camera's picture: not over the capture
+    // they show, nor over a difference.
+    const bool pins = !focus && !plan.pins.empty() && difference_capture() == 0;
+    const zivo::Frame* ref = nullptr;
+    if (!focus && reference != nullptr && !reference_beside)
+        ref = reference->frame(shown_capture() - 1 + reference_offset);
+    OverlayKey& k = overlay_key_;
+    const int shown = live != 0 ? 0 : imglist_getCurrentFnum(anim_list);
+    const bool same = k.capture == overlay.capture && k.shown == shown && k.reference == ref &&
+                      k.reference_opacity == reference_opacity && k.still_version == still_version &&
+                      k.map.ox == map.ox && k.map.oy == map.oy && k.map.sx == map.sx &&
+                      k.map.sy == map.sy && k.focus == focus && k.pins == pins && k.plan == plan;
+    if (!same) {
+        k.plan = plan;
+        k.capture = overlay.capture;
+        k.shown = shown;
+        k.reference = ref;
+        k.reference_opacity = reference_opacity;
+        k.still_version = still_version;
+        k.map = map;
+        k.focus = focus;
+        k.pins = pins;
+    }
+    const bool empty = plan.layers.empty() && plan.paths.empty() && !pins && ref == nullptr;
+    if (!empty) {
+        overlay_texture_.draw(same, w(), h(), context(), !context_valid(), [&] {
+            if (pins)
+                for (const PinnedCapture& pin : plan.pins)
+                    if (pin.capture != shown)
+                        draw_over(capture_frame(pin.capture), pin.opacity, true);
+            if (ref != nullptr)
+                draw_over(ref, reference_opacity, true);
+            draw_plan_layers_and_paths(overlay, map, w(), h());
+        });
+    }
+    draw_plan_sketches(overlay, map, w(), h());
+}
+
+// The difference view, the focus check over the live picture, the guides
+// over whatever is shown, then the pins, the reference and the plan.
 void CaptureViewer::draw_aids()
 {
-    if (live_frame == nullptr || (focus_zoom == 0 && guides == 0))
+    if (live_frame == nullptr || anim_list == nullptr)
         return;
     const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
     const ViewerPlacement p = viewer_placement(w(), h(), fw, fh, c_scale);
+    overlay.capture = shown_capture();
     if (focus_zoom > 0 && live != 0) {
         // The picture's pixel under the pointer stays under it.
         const int z = focus_zoom;
-        const double fx = (pointer_x_ - p.raster_x) / p.zoom;
-        const double fy = (pointer_y_ - (h() - p.raster_y)) / p.zoom;
-        const int cw = std::min(fw, (w() + z - 1) / z), ch = std::min(fh, (h() + z - 1) / z);
-        const int x0 = std::max(0, std::min(fw - cw, int(fx - pointer_x_ / double(z))));
-        const int y0 = std::max(0, std::min(fh - ch, int(fy - pointer_y_ / double(z))));
+        int crop[4];
+        const PictureMap map = focus_map(w(), h(), fw, fh, c_scale, z, pointer_x_, pointer_y_, crop);
         glClear(GL_COLOR_BUFFER_BIT);
         glRasterPos2i(0, 0);
         glBitmap(0, 0, 0, 0, 0, GLfloat(h()), nullptr);
         glPixelZoom(GLfloat(z), GLfloat(-z));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, fw);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
-        glDrawPixels(cw, ch, GL_RGB, GL_UNSIGNED_BYTE, live_frame->GetData());
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, crop[0]);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, crop[1]);
+        glDrawPixels(crop[2], crop[3], GL_RGB, GL_UNSIGNED_BYTE, live_frame->GetData());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        draw_overlay(map, true);
         gl_color(FL_RED);
         gl_font(FL_HELVETICA, 14);
         // Word by word: the GL text of some servers draws a space as
@@ -76,8 +211,13 @@ void CaptureViewer::draw_aids()
         }
         return;  // no guides over a picture at another scale
     }
+    if (difference_view && live != 0)
+        draw_difference();
     const int pw = int(fw * p.zoom + 0.5), ph = int(fh * p.zoom + 0.5);
     draw_view_guides(guides, p.raster_x, p.raster_y - ph, pw, ph);
+    draw_overlay(picture_map(w(), h(), fw, fh, c_scale, mirror_x, mirror_y), false);
+    if (reference_beside)
+        draw_beside();
 }
 
 void CaptureViewer::go_to_capture_point()

@@ -7,7 +7,13 @@
 #ifndef ZIVO_CAPTURE_APP_CAPTURE_VIEWER_H
 #define ZIVO_CAPTURE_APP_CAPTURE_VIEWER_H
 
+#include "capture_app/overlay_texture.h"
+#include "capture_app/picture_map.h"
+#include "capture_app/plan_overlay.h"
+#include "capture_app/reference_footage.h"
 #include "viewer/image_viewer.h"
+
+#include <memory>
 
 class CaptureViewer : public ImageViewer {
 public:
@@ -35,6 +41,34 @@ public:
     // Makes the capture before the capture point current.
     void go_to_capture_point();
 
+    // The plan drawn over the view (plan_overlay.h); its `capture` is set by
+    // each draw: the next capture in live view, the one shown in memory.
+    PlanOverlay overlay;
+    // The difference view: the live picture's difference from a capture,
+    // bright where they differ, dark where they agree: from the capture
+    // pinned last, else the capture before the live slot.
+    bool difference_view = false;
+    // The capture the difference view compares with (from 1), 0 none.
+    int difference_capture() const;
+    // Reference footage, its frame k + offset with capture k (from 1), over
+    // the picture at its opacity, or beside it (the view's right half) when
+    // `reference_beside`; null: none shown.
+    const ReferenceFootage* reference = nullptr;
+    int reference_offset = 0;
+    double reference_opacity = 0.5;
+    bool reference_beside = false;
+    // While a planning tool is on, the left button's press, drag and release
+    // go to this, in picture coordinates, instead of anything else.
+    void (*on_plan_mouse)(void*, int event, PicturePoint p) = nullptr;
+    void* on_plan_mouse_data = nullptr;
+    bool plan_tool = false;
+    // Where the picture is in the view now (the focus check's crop while it
+    // is on and live).
+    PictureMap shown_map() const;
+    // The capture (from 1) the view shows: the one after the capture
+    // point when live.
+    int shown_capture() const;
+
     // Set by a draw that found no camera picture and left the live view.
     bool camera_lost = false;
     // Camera pictures drawn so far.
@@ -42,6 +76,25 @@ public:
 
 private:
     void draw_aids();
+    void draw_difference();
+    void draw_beside();
+    // The pinned captures, the reference over the picture and the plan,
+    // through the overlay texture; under the focus check only the plan.
+    void draw_overlay(const PictureMap& map, bool focus);
+    const zivo::Frame* capture_frame(int capture) const;
+    std::unique_ptr<zivo::Frame> difference_;
+    // What the overlay texture holds, to know when it must be painted again.
+    struct OverlayKey {
+        Plan plan;
+        int capture = 0, shown = 0;
+        const zivo::Frame* reference = nullptr;
+        double reference_opacity = 0;
+        unsigned still_version = 0;
+        PictureMap map;
+        bool focus = false, pins = false;
+    };
+    OverlayKey overlay_key_;
+    OverlayTexture overlay_texture_;
 
     bool drawing_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

@@ -20,6 +20,7 @@ static int capture_point_of(const CaptureViewer* view, int captures)
 
 void ZivoCaptureUI::timeline_changed()
 {
+    ++imgv->still_version;  // a pinned capture's picture may have gone
     const int captures = int(take.shots.size());
     const int point = capture_point_of(imgv, captures);
     if (point == captures)

@@ -215,6 +215,7 @@ std::string ZivoCaptureUI::history_what(bool undo) const
 
 void ZivoCaptureUI::take_opened(const TakeOpenReport& report)
 {
+    load_plan();
     std::string history_why;
     take_history_load(take, history_, history_why);
     std::string text = take_open_report_text(report);

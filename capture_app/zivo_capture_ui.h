@@ -11,6 +11,8 @@
 #include "capture_app/stills_shots.h"
 #include "capture_app/thumbnails.h"
 #include "capture_app/timeline.h"
+#include "planning/plan.h"
+#include "planning/plan_history.h"
 #include "station/command_table.h"
 #include "station/key_map.h"
 #include "take/take.h"
@@ -25,6 +27,7 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Slider.H>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,49 @@ public:
     void set_mirror(bool x, bool y) override;
     void cycle_focus() override;
 
+    // Planning the move over the view (planning_commands.cpp): drawing
+    // tools, layers, motion paths, pinned captures, the difference view and
+    // reference footage. Kept in the take folder's plan.txt, with an undo
+    // of their own (Alt+Z, Alt+Y) beside the take's.
+    enum class PlanTool { None, Freehand, Line, Arrow, Ellipse, Marker, Text, Path, Choose };
+    void set_plan_tool(PlanTool tool);
+    PlanTool plan_tool() const { return plan_tool_; }
+    // Reads plan.txt when the take opens; a damaged file is said in the window.
+    void load_plan();
+    void plan_mouse(int event, PicturePoint p);
+    // While a tool is on: Esc leaves it, Enter ends a path, Delete removes
+    // what is chosen. False for any other key.
+    bool handle_plan_key();
+    // The station's planning commands (command_table.cpp).
+    void plan(PlanAction action, int value) override;
+    void plan_undo();
+    void plan_redo();
+    void cycle_plan_colour();
+    void cycle_plan_width();
+    void cycle_plan_opacity();
+    void new_layer();
+    void next_layer();
+    void toggle_layer();
+    void cycle_layer_opacity();
+    // Ends the path being placed: it takes `captures` captures.
+    void finish_path(int captures);
+    void cycle_path_spacing();
+    void toggle_pin();
+    void cycle_pin_opacity();
+    void toggle_difference();
+    bool delete_chosen();
+    // Reference footage: a video (or, `folder`, a folder of JPEG pictures)
+    // chosen by the animator, read on its own thread; shown over the view
+    // at 50 % or 100 %, beside it, or hidden (Alt+V); its frames shifted
+    // against the captures by Alt+, and Alt+.
+    void load_reference(bool folder);
+    void load_reference_from(const std::string& path);
+    void cycle_reference_view();
+    void shift_reference(int frames);
+    // From the idle callback: takes a read that ended.
+    void reference_poll();
+    const Plan& plan() const { return plan_; }
+
     // What the host hooks show: the status line, and message boxes shown
     // one after the other once the event loop runs (never inside a draw).
     // The status line keeps a text until a newer one replaces it; an error
@@ -279,6 +325,28 @@ private:
 
     KeyMap keys_ = default_key_map();
     TakeHistory history_;
+    Plan plan_;
+    ReferenceFootage reference_;
+    int reference_view_ = 0;  // 0 over at 50 %, 1 over at 100 %, 2 beside, 3 hidden
+    PlanHistory plan_history_;
+    PlanTool plan_tool_ = PlanTool::None;
+    bool sketching_ = false;
+    DrawItem sketch_;
+    MotionPath path_sketch_;
+    int active_layer_ = 0;
+    int plan_colour_ = 0;  // index into the palette
+    double plan_width_ = 4, plan_opacity_ = 1;
+    Spacing plan_spacing_ = Spacing::Even;
+    bool plan_damaged_ = false;  // plan.txt read with problems: kept aside before a rewrite
+    int dragged_path_ = -1, dragged_tick_ = -1, dragged_key_ = -1;
+    int chosen_layer_ = -1, chosen_item_ = -1, chosen_path_ = -1;
+    static void plan_mouse_cb(void* self, int event, PicturePoint p);
+    void change_plan(const std::string& what, const std::function<void(Plan&)>& change);
+    void save_plan();
+    void plan_shown();
+    void place_text(PicturePoint p);
+    void choose_at(PicturePoint p);
+    int path_in_hand() const;
     void duration_edited();
     void sync_duration();
     int next_duration_ = 1;  // of the captures to come

@@ -1,5 +1,7 @@
 #include "station/command_table.h"
 
+#include "station/plan_commands.h"
+
 #include "take/take_list.h"
 
 #include <sstream>
@@ -457,12 +459,17 @@ bool takes(const StationCommand& c, const std::string& name)
 
 const std::vector<StationCommand>& station_commands()
 {
-    return kCommands;
+    static const std::vector<StationCommand> all = [] {
+        std::vector<StationCommand> v = kCommands;
+        v.insert(v.end(), plan_commands().begin(), plan_commands().end());
+        return v;
+    }();
+    return all;
 }
 
 const StationCommand* station_command(const std::string& name)
 {
-    for (const StationCommand& c : kCommands)
+    for (const StationCommand& c : station_commands())
         if (name == c.name)
             return &c;
     return nullptr;

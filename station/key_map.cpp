@@ -87,6 +87,34 @@ KeyMap default_key_map()
     bind("r", "short_play");
     bind("z", "focus");
     bind("F1", "key_help");
+    // Planning the move over the view.
+    bind("Alt+f", "draw_tool", {{"tool", "free"}});
+    bind("Alt+l", "draw_tool", {{"tool", "line"}});
+    bind("Alt+a", "draw_tool", {{"tool", "arrow"}});
+    bind("Alt+e", "draw_tool", {{"tool", "ellipse"}});
+    bind("Alt+p", "draw_tool", {{"tool", "marker"}});
+    bind("Alt+t", "draw_tool", {{"tool", "text"}});
+    bind("Alt+c", "draw_tool", {{"tool", "path"}});
+    bind("Alt+s", "draw_tool", {{"tool", "choose"}});
+    bind("Alt+k", "draw_colour");
+    bind("Alt+w", "draw_width");
+    bind("Alt+q", "draw_opacity");
+    bind("Alt+n", "layer_new");
+    bind("Alt+j", "layer_next");
+    bind("Alt+h", "layer_show");
+    bind("Alt+o", "layer_opacity");
+    bind("Alt+g", "path_spacing");
+    bind("Alt+x", "pin");
+    bind("Alt+b", "pin_opacity");
+    bind("Alt+d", "difference");
+    bind("Alt+r", "reference");
+    bind("Alt+Shift+r", "reference", {{"folder", "true"}});
+    bind("Alt+v", "reference_view");
+    bind("Alt+comma", "reference_shift", {{"delta", "-1"}});
+    bind("Alt+period", "reference_shift", {{"delta", "1"}});
+    bind("Alt+z", "plan_undo");
+    bind("Alt+Shift+z", "plan_redo");
+    bind("Alt+y", "plan_redo");
     // Presentation remotes and foot pedals.
     bind("Page_Down", "capture");
     bind("Page_Up", "take_back");

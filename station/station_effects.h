@@ -7,6 +7,17 @@
 
 #include "station/station_state.h"
 
+// Planning the move over the view: the drawing tools and their style, the
+// layers, a path's spacing, pinned captures, the difference view, reference
+// footage and the plan's own undo. `value` is the tool (PlanTool order:
+// none, free, line, arrow, ellipse, marker, text, path, choose), whether a
+// reference is a folder (1) or a video (0), or the frames a reference
+// shifts by; 0 for the others.
+enum class PlanAction {
+    Tool, Colour, Width, Opacity, NewLayer, NextLayer, ToggleLayer, LayerOpacity, Spacing, Pin,
+    PinOpacity, Difference, LoadReference, ReferenceView, ShiftReference, Undo, Redo
+};
+
 class StationEffects {
 public:
     virtual ~StationEffects() = default;
@@ -58,6 +69,13 @@ public:
     virtual void show_key_help() = 0;
     virtual void lock_stills_settings(bool on) = 0;
     virtual void quit() = 0;
+
+    // Planning over the view; nothing for a stand-in that does not plan.
+    virtual void plan(PlanAction action, int value)
+    {
+        (void)action;
+        (void)value;
+    }
 
     // The remembered choices (onion, guides, mirror, loop, ...) changed.
     virtual void settings_changed() = 0;

@@ -43,6 +43,13 @@ public:
     // Appends one camera picture (through the camera filter when it is on)
     // as a capture after the current one; nothing without a picture.
     void insert_frame(int frame_time, int duration);
+    // Inside a draw: `frame` (of the working frame's size) over what is
+    // drawn, placed and mirrored as the picture is, at opacity `alpha`. A
+    // `still` frame is given to the GL once and drawn from there while
+    // `still_version` stays the same: the owner changes that whenever a
+    // frame drawn so may have changed or gone.
+    void draw_over(const zivo::Frame* frame, double alpha, bool still = false);
+    unsigned still_version = 0;
 
     // Public state, read and set directly by the owning application.
     int live = 0;

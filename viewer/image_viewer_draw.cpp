@@ -4,10 +4,14 @@
 
 #include "viewer/placement.h"
 
+// glBlendFuncSeparate is core GL 1.4, exported by libGL.
+#define GL_GLEXT_PROTOTYPES 1
 #include <FL/Enumerations.H>
 #include <FL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <utility>
 #include <vector>
@@ -32,6 +36,10 @@ struct ViewTextures {
     std::vector<GLuint> names;
     std::vector<std::pair<int, int>> sizes;  // allocated size of each
     size_t next = 0;                         // slot of the next draw_rgb
+    // Pictures drawn again and again unchanged (pinned captures, reference
+    // frames), uploaded once for each `still_version` of the viewer.
+    std::map<const zivo::Frame*, GLuint> still;
+    unsigned still_version = 0;
 };
 
 ViewTextures& textures_of(const ImageViewer* view)
@@ -100,11 +108,54 @@ GLuint upload(const zivo::Frame* frame)
     return t.names[slot];
 }
 
+// The texture holding `frame` as it was when first drawn under `version`:
+// uploaded once, then drawn as it is. 0 when the GL takes no texture of
+// that size.
+GLuint upload_still(const zivo::Frame* frame, unsigned version)
+{
+    ViewTextures& t = *drawing;
+    constexpr size_t kMostStill = 16;
+    if (t.still_version != version || t.still.size() >= kMostStill) {
+        for (auto& kept : t.still)
+            glDeleteTextures(1, &kept.second);
+        t.still.clear();
+        t.still_version = version;
+    }
+    auto found = t.still.find(frame);
+    if (found != t.still.end()) {
+        glBindTexture(GL_TEXTURE_2D, found->second);
+        return found->second;
+    }
+    const int w = frame->GetWidth(), h = frame->GetHeight();
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (w > largest || h > largest)
+        return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Four bytes a texel: a software GL samples those much faster than
+    // three, and a still picture is converted only once.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, frame->GetData());
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    t.still[frame] = name;
+    return name;
+}
+
 // Draws the frame as glDrawPixels would with the current raster position,
 // pixel zoom and alpha scale: top row at the raster position, going down
 // with a negative vertical zoom. Through a texture, so that a picture
 // larger than the view is never transferred pixel by pixel.
-void draw_rgb(const zivo::Frame* frame)
+void draw_rgb(const zivo::Frame* frame, const unsigned* still_version = nullptr)
 {
     GLfloat pos[4] = {0, 0, 0, 0}, zoom_x = 1, zoom_y = 1, alpha = 1;
     GLint saved_alignment = 4;
@@ -113,7 +164,9 @@ void draw_rgb(const zivo::Frame* frame)
     glGetFloatv(GL_ZOOM_Y, &zoom_y);
     glGetFloatv(GL_ALPHA_SCALE, &alpha);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved_alignment);
-    const GLuint texture = drawing != nullptr ? upload(frame) : 0;
+    const GLuint texture = drawing == nullptr       ? 0
+                           : still_version != nullptr ? upload_still(frame, *still_version)
+                                                      : upload(frame);
     if (texture == 0) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelTransferf(GL_ALPHA_SCALE, alpha);
@@ -225,6 +278,29 @@ void ImageViewer::draw_onion_layers(const zivo::Frame* memory_frame)
         glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(alpha));
         draw_rgb(i == 0 ? memory_frame : layer[i]->frame);
     }
+}
+
+void ImageViewer::draw_over(const zivo::Frame* frame, double alpha, bool still)
+{
+    if (frame == nullptr || live_frame == nullptr || frame->GetWidth() <= 0)
+        return;
+    const ViewerPlacement p = viewer_placement(w(), h(), live_frame->GetWidth(),
+                                               live_frame->GetHeight(), c_scale);
+    const ViewerPlacement m = viewer_mirrored(p, live_frame->GetWidth(), live_frame->GetHeight(),
+                                              mirror_x, mirror_y);
+    // A frame of another size still covers the picture's area.
+    const double zx = p.zoom * live_frame->GetWidth() / frame->GetWidth();
+    const double zy = p.zoom * live_frame->GetHeight() / frame->GetHeight();
+    raster_to(m.raster_x, m.raster_y);
+    glPixelZoom(static_cast<GLfloat>(mirror_x ? -zx : zx), static_cast<GLfloat>(mirror_y ? zy : -zy));
+    // "Over", the opacity kept in alpha: the same over the picture or into
+    // a texture drawn over it afterwards.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glPixelTransferf(GL_ALPHA_SCALE, static_cast<GLfloat>(alpha));
+    draw_rgb(frame, still ? &still_version : nullptr);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glDisable(GL_BLEND);
 }
 
 void ImageViewer::draw()

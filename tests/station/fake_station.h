@@ -52,6 +52,10 @@ public:
     void settings_changed() override { note("saved"); }
 
 private:
+    void plan(PlanAction a, int value) override
+    {
+        note("plan " + std::to_string(int(a)) + " " + std::to_string(value));
+    }
     void note(const std::string& what) { calls += (calls.empty() ? "" : ", ") + what; }
 };
 

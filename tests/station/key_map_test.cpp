@@ -43,7 +43,7 @@ TEST(KeyMap, KeypadRemotesAndPedals)
     EXPECT_EQ(map.find_pressed("Ctrl+Shift+e")->command, "export");
     EXPECT_EQ(map.find_pressed("Shift+o")->args.text("layers"), "next");
     EXPECT_EQ(map.find_pressed("Ctrl+Shift+z")->command, "redo");
-    EXPECT_EQ(map.find_pressed("Alt+x"), nullptr);
+    EXPECT_EQ(map.find_pressed("Alt+u"), nullptr);  // Alt+x pins a capture
 }
 
 TEST(KeyMap, TheAnimatorsFileReplacesKeysAndRefusesConflicts)
