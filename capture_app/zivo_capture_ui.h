@@ -12,6 +12,8 @@
 #include "capture_app/thumbnails.h"
 #include "capture_app/timeline.h"
 #include "station/command_table.h"
+#include "station/control_server.h"
+#include "station/json_value.h"
 #include "station/key_map.h"
 #include "take/take.h"
 #include "take/take_changes.h"
@@ -133,6 +135,18 @@ public:
     // Reads the animator's key map over the default one (said when a line
     // is refused).
     void load_key_map();
+
+    // The control connection for other programs (control_link.cpp): opened
+    // at start when --control or the preferences ask; its lines are served
+    // by the idle callback, and every event of the station goes to every
+    // client.
+    bool control_asked = false;
+    int control_port_asked = 0;
+    void open_control();
+    void serve_control();
+    void station_event(const JsonValue& event);
+    JsonValue status_event() const;
+    const ControlServer& control() const { return control_; }
 
     // The rest of what the command table asks of the window.
     StationState state() const override;
@@ -268,6 +282,10 @@ private:
     void show_stills_status();
 
     KeyMap keys_ = default_key_map();
+    ControlServer control_;
+    bool control_pref_ = false;  // remembered, written back as read
+    int control_port_pref_ = 0;
+    void control_line(const ControlLine& line);
     TakeHistory history_;
     void duration_edited();
     void sync_duration();
