@@ -92,6 +92,7 @@ void ZivoCaptureUI::start(int live)
     ImgList* list = imgv->anim_list;
     load_station_settings();
     load_key_map();
+    load_hook();
     load_take(list, take);
     imglist_go_to_end(list);
     std::error_code ec;
@@ -688,9 +689,13 @@ void ZivoCaptureUI::export_take()
         TakeList list;
         list.rate = take.rate;
         list.shots = take.shots;
-        if (::export_take(win_principal, take.dir, list, name))
+        if (::export_take(win_principal, take.dir, list, name)) {
             show_status(("Animação exportada para " + name + ".").c_str());
-        else
+            station_event(JsonValue::object()
+                              .set("event", "exported")
+                              .set("number", int(take.shots.size()))
+                              .set("file", name));
+        } else
             show_message("A animação não pôde ser exportada para " + name +
                          ".\nMotivo: " + export_failure_reason(name) + ".");
     }
@@ -706,6 +711,7 @@ void ZivoCaptureUI::idle()
 {
     note_idle_gap();
     serve_control();  // answers "busy" while a dialog has the window
+    hooks_finished();
     if (imgv->drawing()) {
         usleep(1000);
         return;

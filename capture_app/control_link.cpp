@@ -4,6 +4,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,4 +131,22 @@ void ZivoCaptureUI::station_event(const JsonValue& event)
 {
     if (control_.running())
         control_.broadcast(event.write());
+    const std::string name = event.find("event")->as_string();
+    if (hook_.enabled() && (name == "captured" || name == "taken_back" || name == "exported")) {
+        // The capture's full path; an export's is given whole.
+        std::string file = event.find("file")->as_string();
+        // A capture taken back is in removed/ now (unless a hold keeps it).
+        struct stat st {};
+        if (name != "exported")
+            file = take.dir + "/" + file;
+        const size_t slash = file.rfind('/');
+        const std::string removed = take.dir + "/removed" + file.substr(slash);
+        if (name == "taken_back" && stat(file.c_str(), &st) != 0 && stat(removed.c_str(), &st) == 0)
+            file = removed;
+        std::string why;
+        if (!hook_.run(name, file, int(event.find("number")->as_number()), why)) {
+            std::fprintf(stderr, "Hook not started: %s\n", why.c_str());
+            show_error("O programa depois da captura não começou: " + why + ".");
+        }
+    }
 }

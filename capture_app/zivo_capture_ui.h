@@ -13,6 +13,7 @@
 #include "capture_app/timeline.h"
 #include "station/command_table.h"
 #include "station/control_server.h"
+#include "station/hook_runner.h"
 #include "station/json_value.h"
 #include "station/key_map.h"
 #include "take/take.h"
@@ -146,6 +147,12 @@ public:
     void serve_control();
     void station_event(const JsonValue& event);
     JsonValue status_event() const;
+    // The animator's program after each capture, take back and export
+    // (hook_commands.cpp): read from the preferences at start, run by
+    // station_event, its failures said by the idle callback.
+    void load_hook();
+    void hooks_finished();
+    const HookRunner& hook() const { return hook_; }
     const ControlServer& control() const { return control_; }
 
     // The rest of what the command table asks of the window.
@@ -283,6 +290,7 @@ private:
 
     KeyMap keys_ = default_key_map();
     ControlServer control_;
+    HookRunner hook_;
     bool control_pref_ = false;  // remembered, written back as read
     int control_port_pref_ = 0;
     void control_line(const ControlLine& line);
