@@ -1,5 +1,6 @@
 #include "station/control_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -287,13 +288,17 @@ bool ControlServer::read_from(unsigned id, Client& c)
 
 bool ControlServer::write_to(Client& c)
 {
-    while (!c.out.empty()) {
+    // A bounded share each round: the lock is held while writing, and the
+    // window's queueing must not wait behind one fast reader's megabytes.
+    size_t budget = 256 * 1024;
+    while (!c.out.empty() && budget > 0) {
         const std::string& front = c.out.front();
         const ssize_t n = ::send(c.fd, front.data() + c.out_front_sent,
                                  front.size() - c.out_front_sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         c.out_front_sent += size_t(n);
+        budget -= std::min(budget, size_t(n));
         if (c.out_front_sent < front.size())
             return true;
         c.queued -= front.size();

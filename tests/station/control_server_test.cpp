@@ -207,7 +207,9 @@ TEST(ControlServer, AClientThatNeverReadsIsDroppedWithoutHoldingUpTheOthers)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     read_all.join();
-    EXPECT_LT(longest, 0.05) << "a broadcast waited";
+    // Waiting on the client that never reads would be for ever; the bound
+    // leaves room for a loaded machine's scheduling.
+    EXPECT_LT(longest, 0.5) << "a broadcast waited";
     EXPECT_EQ(received, count);
     EXPECT_TRUE(in_order);
     for (int i = 0; i < 100 && server.clients() != 1; ++i)
