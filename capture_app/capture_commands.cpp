@@ -712,6 +712,7 @@ void ZivoCaptureUI::idle()
     note_idle_gap();
     serve_control();  // answers "busy" while a dialog has the window
     hooks_finished();
+    interval_tick();
     if (imgv->drawing()) {
         usleep(1000);
         return;

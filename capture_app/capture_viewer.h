@@ -9,6 +9,8 @@
 
 #include "viewer/image_viewer.h"
 
+#include <string>
+
 class CaptureViewer : public ImageViewer {
 public:
     CaptureViewer(int x, int y, int w, int h);
@@ -35,6 +37,8 @@ public:
     // Makes the capture before the capture point current.
     void go_to_capture_point();
 
+    // Drawn in the view's top right corner when not empty (a countdown).
+    std::string corner_text;
     // Set by a draw that found no camera picture and left the live view.
     bool camera_lost = false;
     // Camera pictures drawn so far.
@@ -42,6 +46,7 @@ public:
 
 private:
     void draw_aids();
+    void draw_corner();
 
     bool drawing_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

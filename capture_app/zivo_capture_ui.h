@@ -14,6 +14,7 @@
 #include "station/command_table.h"
 #include "station/control_server.h"
 #include "station/hook_runner.h"
+#include "station/interval_capture.h"
 #include "station/json_value.h"
 #include "station/key_map.h"
 #include "take/take.h"
@@ -162,6 +163,13 @@ public:
     void show_key_help() override;
     void lock_stills_settings(bool on) override;
     void settings_changed() override { save_station_settings(); }
+    // Interval capture and test shots (interval_commands.cpp).
+    void start_interval(double seconds, int count) override;
+    void stop_interval() override;
+    void test_shot() override;
+    // From the idle callback: the interval's captures and countdown.
+    void interval_tick();
+    bool interval_running() const { return interval_.running(); }
 
     // Editing the capture selected in the strip; undo and redo of every
     // change to the take.
@@ -291,6 +299,14 @@ private:
     KeyMap keys_ = default_key_map();
     ControlServer control_;
     HookRunner hook_;
+    IntervalCapture interval_;
+    double interval_seconds_ = 5;  // the last asked for
+    int interval_count_ = 0;
+    double interval_said_ = 0;     // the countdown last written
+    void interval_ended();
+    // The status line's text for a countdown: not kept in the history, and
+    // never over an error the animator has not seen act on.
+    void show_ticking(const std::string& text);
     bool control_pref_ = false;  // remembered, written back as read
     int control_port_pref_ = 0;
     void control_line(const ControlLine& line);

@@ -88,6 +88,8 @@ KeyMap default_key_map()
     bind("r", "short_play");
     bind("z", "focus");
     bind("F1", "key_help");
+    bind("i", "interval", {{"on", "toggle"}}, "Começar ou parar a captura por intervalo");
+    bind("t", "test_shot");
     // Presentation remotes and foot pedals.
     bind("Page_Down", "capture");
     bind("Page_Up", "take_back");
