@@ -8,6 +8,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         timeline->hide();
     run_for(1.0);
     std::vector<double> steps;
+    int cells_drawn = 0;
     if (strip) {
         // From the start to the end one screenful at a time: every cell
         // drawn, every thumbnail asked for.
@@ -63,12 +65,13 @@ int main(int argc, char** argv)
             timeline->redraw();  // drawn even where the step did not move it
             Fl::flush();
             steps.push_back(now() - start);
+            cells_drawn = std::max(cells_drawn, timeline->visible_count());
         }
     }
     run_for(0.5);
     std::printf("captures %zu, strip %s: resident %.1f MB; thumbnails %.1f MB; "
-                "scroll step median %.3f ms\n",
+                "scroll step median %.3f ms; cells drawn %d\n",
                 ui->take.shots.size(), strip ? "on" : "off", resident_mb(),
-                ui->thumbnails.bytes() / 1e6, steps.empty() ? 0.0 : median(steps) * 1e3);
+                ui->thumbnails.bytes() / 1e6, steps.empty() ? 0.0 : median(steps) * 1e3, cells_drawn);
     return 0;
 }

@@ -34,9 +34,10 @@ run "$work/take-10" strip
 python3 - "$work/out" <<'PY'
 import re, sys
 rows = [re.search(r"captures (\d+), strip (\w+): resident ([\d.]+) MB; thumbnails ([\d.]+) MB; "
-                  r"scroll step median ([\d.]+) ms", l).groups() for l in open(sys.argv[1])]
+                  r"scroll step median ([\d.]+) ms; cells drawn (\d+)", l).groups() for l in open(sys.argv[1])]
 off, on, small = rows
 print(f"5000 captures: the strip adds {float(on[2]) - float(off[2]):.1f} MB resident "
       f"({on[3]} MB of thumbnails); scroll step 5000 / 10 captures: "
-      f"{float(on[4]) / max(float(small[4]), 1e-6):.2f}x")
+      f"{float(on[4]) / max(float(small[4]), 1e-6):.2f}x; per cell drawn ({on[5]} / {small[5]} cells): "
+      f"{float(on[4]) / int(on[5]) / max(float(small[4]) / int(small[5]), 1e-9):.2f}x")
 PY

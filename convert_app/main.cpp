@@ -68,6 +68,9 @@ const char kHelp[] =
     "               master  FFV1 sem perdas, em RGB, em .mkv\n"
     "               png, tiff  imagens numeradas NOME_00001.png ..., uma por\n"
     "               quadro real, para composição\n"
+    "               gif     GIF em laço para a web, 256 cores por imagem\n"
+    "               webp    WebP animado em laço para a web\n"
+    "               (um nome .gif ou .webp pede o seu sem --preset)\n"
     "  -h, --help   este texto\n"
     "  --version    a versão\n"
     "\n"
@@ -253,8 +256,9 @@ int main(int argc, char** argv)
         set_video_export_rate(animation_file_rate(o.input));
 
     // A video the export could not write is refused before the input is read.
-    set_video_export_preset(o.preset);
-    if ((o.preset != nullptr || !is_jpeg_list_name(o.output)) &&
+    // A .gif or .webp name asks for its preset by itself.
+    set_video_export_preset(o.preset != nullptr ? o.preset : export_preset_for_name(o.output));
+    if ((video_export_preset() != nullptr || !is_jpeg_list_name(o.output)) &&
         !can_write_video(o.output.c_str(), o.width, o.height)) {
         std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n",
                      printable(o.output).c_str());

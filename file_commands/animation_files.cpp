@@ -208,7 +208,7 @@ TakeImport import_take(CaptureSink& sink, const std::string& dir, const TakeList
 bool is_export_extension(const std::string& ext)
 {
     return is_one_of(ext, {".avi", ".AVI", ".jpg", ".JPG", ".mpg", ".MPG"}) ||
-           is_one_of(lower(ext), {".mp4", ".mov", ".mkv"});
+           is_one_of(lower(ext), {".mp4", ".mov", ".mkv", ".gif", ".webp"});
 }
 
 bool write_animation_file(ImgList* list, const std::string& name)

@@ -1,6 +1,7 @@
 #include "file_commands/export_command.h"
 
 #include "file_commands/animation_files.h"
+#include "media/export_preset.h"
 #include "media/test_file.h"
 
 #include <FL/Fl.H>
@@ -10,7 +11,7 @@
 namespace {
 
 const char kExportTitle[] = "Exportar animação ...";
-const char kExportPattern[] = "*.{avi,jpg,mpg,mp4,mov,mkv}";
+const char kExportPattern[] = "*.{avi,jpg,mpg,mp4,mov,mkv,gif,webp}";
 
 // The chooser returns its own buffer, overwritten by the next call: copy it.
 bool choose_export_name(const std::string& start, std::string& chosen)
@@ -39,6 +40,7 @@ bool ask_export_name(const std::string& start, std::string& name)
         if (!is_export_extension(ext)) {
             fl_alert("Formato de arquivo inválido\n"
                      "Use .avi, .mpg, .mp4, .mov ou .mkv,\n"
+                     ".gif ou .webp (um laço para a web),\n"
                      "ou .jpg (uma imagem JPEG por captura).");
             if (!choose_export_name(name, name))
                 return false;
@@ -62,6 +64,7 @@ bool ask_export_name(const std::string& start, std::string& name)
 bool export_animation(Fl_Window* window, ImgList* list, const std::string& name)
 {
     show_wait_cursor(window);
+    ExportPresetForName preset(name);
     const bool written = write_animation_file(list, name);
     show_default_cursor(window);
     return written;
@@ -71,6 +74,7 @@ bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take
                  const std::string& name)
 {
     show_wait_cursor(window);
+    ExportPresetForName preset(name);
     const bool written = write_take_file(dir, take, name);
     show_default_cursor(window);
     return written;

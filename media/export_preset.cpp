@@ -18,6 +18,11 @@ const ExportPreset kPresets[] = {
      "level=3:g=1", "", false},
     {"png", "Sequência PNG", ".png", "image2", "png", AV_PIX_FMT_RGB24, "", "", true},
     {"tiff", "Sequência TIFF", ".tiff", "image2", "tiff", AV_PIX_FMT_RGB24, "", "", true},
+    // Loops for the web: 256 colours a picture (each its own palette), and
+    // WebP with full colour and a twentieth of the size.
+    {"gif", "GIF em laço (.gif)", ".gif", "gif", "gif", AV_PIX_FMT_PAL8, "", "loop=0", false},
+    {"webp", "WebP animado em laço (.webp)", ".webp", "webp", "libwebp_anim", AV_PIX_FMT_YUV420P,
+     "quality=90", "loop=0", false},
 };
 
 const ExportPreset* current = nullptr;
@@ -30,6 +35,14 @@ std::string lower(std::string s)
 }
 
 }  // namespace
+
+const ExportPreset* export_preset_for_name(const std::string& path)
+{
+    for (const char* name : {"gif", "webp"})
+        if (export_preset_fits(*export_preset_named(name), path))
+            return export_preset_named(name);
+    return nullptr;
+}
 
 const ExportPreset* export_preset_named(const std::string& name)
 {

@@ -20,7 +20,10 @@ struct ExportPreset {
 
 // The preset of that name, or null.
 const ExportPreset* export_preset_named(const std::string& name);
-// "share, edit, master, png, tiff".
+// The preset a file name alone asks for, its ending no container takes
+// otherwise (.gif, .webp), or null.
+const ExportPreset* export_preset_for_name(const std::string& path);
+// "share, edit, master, png, tiff, gif, webp".
 std::string export_preset_names();
 // Whether `path` ends in the preset's extension (in any case).
 bool export_preset_fits(const ExportPreset& preset, const std::string& path);
@@ -29,6 +32,23 @@ bool export_preset_fits(const ExportPreset& preset, const std::string& path);
 // export at a time, as the rate.
 void set_video_export_preset(const ExportPreset* preset);
 const ExportPreset* video_export_preset();
+
+// For one export: the preset its file name asks for, unless one is set
+// already; the one before it again afterwards.
+class ExportPresetForName {
+public:
+    explicit ExportPresetForName(const std::string& path) : before_(video_export_preset())
+    {
+        if (before_ == nullptr)
+            set_video_export_preset(export_preset_for_name(path));
+    }
+    ~ExportPresetForName() { set_video_export_preset(before_); }
+    ExportPresetForName(const ExportPresetForName&) = delete;
+    ExportPresetForName& operator=(const ExportPresetForName&) = delete;
+
+private:
+    const ExportPreset* before_;
+};
 
 // The name the library writes a sequence's pictures by: "NAME_%05d.ext"
 // for "NAME.ext", a '%' of the name doubled.

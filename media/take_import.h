@@ -9,7 +9,7 @@
 #include <string>
 
 // The picture size of the take: that of its first capture whose picture
-// can be read. False when none can (each failure reported on stderr).
+// can be read, turned as the take is. False when none can (each failure reported on stderr).
 bool take_picture_size(const std::string& dir, const TakeList& take, int& width, int& height);
 
 struct TakeImport {
@@ -19,7 +19,8 @@ struct TakeImport {
 };
 
 // Inserts the take's captures after the list's current node, in order and
-// with their durations, each picture fitted to the list's size. A picture
+// with their durations, each picture turned as the take is and fitted to
+// the list's size. A picture
 // that cannot be read is reported and comes in black, so that the timing
 // stays the take's. Stops, reported, when memory runs short.
 TakeImport take_import(ImgList* list, const std::string& dir, const TakeList& take);

@@ -5,6 +5,7 @@
 #include "media/export_preset.h"
 #include "media/ffmpeg_guards.h"
 #include "media/ffmpeg_scaler.h"
+#include "media/palette_quantizer.h"
 #include "media/video_encoder.h"
 
 extern "C" {
@@ -18,6 +19,7 @@ struct VideoState {
     ffmpeg::Frame picture;      // encoder input, in the encoder's format and size
     ffmpeg::Frame tmp_picture;  // describes the caller's RGB pixels
     ffmpeg::FrameScaler scaler; // RGB24 source to `picture`
+    ffmpeg::Frame rgb_picture;  // a paletted encoder's picture before its palette
 };
 
 // A picture buffer of the encoder's format and size for `pic`.
@@ -151,11 +153,14 @@ AVStream* add_video_stream(AVFormatContext* oc, AVCodecID codec_id, int width, i
     c->pix_fmt = preset != nullptr ? static_cast<AVPixelFormat>(preset->pixel_format)
                                    : AV_PIX_FMT_YUV420P;
     // The matrix the pictures are converted with, said in the file.
-    if (preset_is_rgb(c->pix_fmt)) {
+    if (preset_is_rgb(c->pix_fmt) || c->pix_fmt == AV_PIX_FMT_PAL8) {
         c->colorspace = AVCOL_SPC_RGB;
         c->color_range = AVCOL_RANGE_JPEG;
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_IEC61966_2_1;
+    } else if (codec->id == AV_CODEC_ID_WEBP) {
+        // WebP's YUV is BT.601 at every size: that is how it is decoded.
+        yuv_colour_tag(c, YuvColour{AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG});
     } else {
         yuv_colour_tag(c, yuv_colour_for_size(width, height));
     }
@@ -217,8 +222,22 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
     AVFrame* tmp = video.tmp_picture.get();
     if (c == nullptr || pic == nullptr || tmp == nullptr || pixels == nullptr)
         return false;
-    // The whole source picture is scaled to the encoder's size.
-    if (!video.scaler.setup(sw, sh, AV_PIX_FMT_RGB24, c->width, c->height, c->pix_fmt,
+    // The whole source picture is scaled to the encoder's size (a paletted
+    // one's in RGB first).
+    const bool paletted = c->pix_fmt == AV_PIX_FMT_PAL8;
+    if (paletted && !video.rgb_picture) {
+        video.rgb_picture.reset(av_frame_alloc());
+        AVFrame* rgb = video.rgb_picture.get();
+        if (rgb == nullptr)
+            return false;
+        rgb->format = AV_PIX_FMT_RGB24;
+        rgb->width = c->width;
+        rgb->height = c->height;
+        if (av_frame_get_buffer(rgb, 0) < 0)
+            return false;
+    }
+    if (!video.scaler.setup(sw, sh, AV_PIX_FMT_RGB24, c->width, c->height,
+                            paletted ? AV_PIX_FMT_RGB24 : c->pix_fmt,
                             SWS_BICUBIC, YuvColour{c->colorspace, c->color_range})) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
@@ -234,11 +253,16 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
         std::fputs("Could not allocate temporary picture\n", stderr);
         return false;
     }
-    const bool scaled = video.scaler.scale(tmp, pic);
+    const bool scaled = video.scaler.scale(tmp, paletted ? video.rgb_picture.get() : pic);
     av_frame_unref(tmp);
     if (!scaled) {
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
+    }
+    if (paletted) {
+        const AVFrame* rgb = video.rgb_picture.get();
+        quantize_rgb(rgb->data[0], c->width, c->height, rgb->linesize[0], pic->data[0],
+                     pic->linesize[0], reinterpret_cast<uint32_t*>(pic->data[1]));
     }
 
     return send_picture(oc, st, c, pic, index, key);

@@ -71,6 +71,15 @@ int repackFormat(int format)
     return format;
 }
 
+// Whether the samples are already in the cameras' BT.601 matrix, so that a
+// repack keeps their colours; an untagged picture is taken as BT.601, as
+// capture devices write it.
+bool cameraMatrix(int colorspace)
+{
+    return colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_BT470BG ||
+           colorspace == AVCOL_SPC_SMPTE170M;
+}
+
 }  // namespace
 
 bool UyvyConverter::convert(const AVFrame* frame, int width, int height, unsigned char* uyvy)
@@ -83,11 +92,13 @@ bool UyvyConverter::convert(const AVFrame* frame, int width, int height, unsigne
     const bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || fullRangeFormat(frame->format);
     // The repack writes whole blocks of 16 pixels: other widths would spill
     // past the end of the picture.
-    const int repack = srcW == width && srcH == height && width % 16 == 0
+    const int repack = srcW == width && srcH == height && width % 16 == 0 &&
+                               cameraMatrix(frame->colorspace)
                            ? repackFormat(frame->format)
                            : int(AV_PIX_FMT_NONE);
     const bool same = sws_ && srcW == srcW_ && srcH == srcH_ && width == dstW_ &&
-                      height == dstH_ && frame->format == format_;
+                      height == dstH_ && frame->format == format_ &&
+                      repacking_ == (repack != AV_PIX_FMT_NONE);
     if (!same) {
         const bool fast = repack != AV_PIX_FMT_NONE;
         sws_.reset(sws_getContext(srcW, srcH,

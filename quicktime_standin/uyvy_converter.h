@@ -23,7 +23,8 @@ class UyvyConverter {
 public:
     // Converts `frame` into width × height UYVY at `uyvy`, rows of 2 × width
     // bytes. A frame of that size (or one column wider) is converted without
-    // scaling (8-bit YUV is repacked, its range widened); any other size is
+    // scaling (8-bit BT.601 YUV is repacked, its range widened; other matrices
+    // are converted into the cameras' BT.601); any other size is
     // scaled to fit.
     bool convert(const AVFrame* frame, int width, int height, unsigned char* uyvy);
 

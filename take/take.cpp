@@ -95,6 +95,14 @@ bool our_temporary(const std::string& name)
                std::all_of(name.begin() + long(count_end) + 1, name.begin() + long(ext_end),
                            [](unsigned char c) { return std::isalnum(c) != 0; });
     }
+    // A sound's copy before it is named: ".sound_001.wav.5364.tmp".
+    const std::string sound = ".sound_";
+    if (name.compare(0, sound.size(), sound) == 0 && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, ".tmp") == 0) {
+        const size_t pid = name.rfind('.', name.size() - 5);
+        return pid != std::string::npos && digits(pid + 1, name.size() - 4) &&
+               take_shot_number("take_" + name.substr(sound.size(), pid - sound.size())) > 0;
+    }
     const std::string prefix = ".take_";
     if (name.compare(0, prefix.size(), prefix) != 0)
         return false;
@@ -231,6 +239,10 @@ bool take_open(Take& take, const std::string& dir, TakeOpenReport& report)
         return false;
     take.shots = std::move(list.shots);
     take.rate = list.rate;
+    take.rotation = list.rotation;
+    take.sound = list.sound;
+    if (!list.sound_problem.empty())
+        report.sound_problem = take.sound.file + ": " + list.sound_problem;
     report.skipped_lines = std::move(list.skipped_lines);
     take.keep_original = list.skipped > 0;
 
@@ -289,6 +301,9 @@ std::string take_open_report_text(const TakeOpenReport& report)
                 std::to_string(report.removed_temporaries.size()) + " arquivo" +
                 (report.removed_temporaries.size() > 1 ? "s" : "") + " temporário" +
                 (report.removed_temporaries.size() > 1 ? "s" : "") + ").\n";
+    if (!report.sound_problem.empty())
+        text += "O som da tomada não pôde ser aberto (" + report.sound_problem +
+                "); a tomada abriu sem som, com as imagens inteiras.\n";
     if (!report.skipped_lines.empty()) {
         const size_t n = report.skipped_lines.size();
         text += "take.txt tem " + std::to_string(n) + (n > 1 ? " linhas que ficaram" : " linha que ficou") +

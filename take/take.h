@@ -22,6 +22,8 @@ struct Take {
     std::string dir;
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;  // as read, written back unchanged
+    int rotation = 0;             // degrees clockwise, as the list says
+    TakeSound sound;              // "" file: none
     long long next_number = 1;    // of the next capture's file
     // Size new captures are written at when the animation holds them smaller
     // (a camera larger than any animation kept in memory); 0: the
@@ -43,6 +45,9 @@ struct TakeOpenReport {
     std::string journal_problem;  // a journal that could not be used, and why
     // Temporary files of a capture or change that had not begun, removed.
     std::vector<std::string> removed_temporaries;
+    // The sound take.txt names but the folder does not hold as a regular
+    // file, with why (Portuguese): "" when none.
+    std::string sound_problem;
     // Lines of take.txt skipped, each with why.
     std::vector<TakeSkippedLine> skipped_lines;
     // Captures in DIR (take_NNNNN.jpg) that take.txt does not list, by

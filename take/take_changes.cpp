@@ -5,6 +5,7 @@
 #include "take/take_journal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,10 +47,13 @@ std::string newest_removed(const std::string& dir, const std::string& file)
     return newest;
 }
 
-// The files a list uses: each capture's picture and its RAW file.
-std::set<std::string> names_of(const std::vector<TakeShot>& shots)
+// The files a list uses: each capture's picture and its RAW file, and the
+// sound.
+std::set<std::string> names_of(const std::vector<TakeShot>& shots, const TakeSound& sound)
 {
     std::set<std::string> names;
+    if (!sound.file.empty())
+        names.insert(sound.file);
     for (const TakeShot& shot : shots) {
         names.insert(shot.file);
         if (!shot.raw.empty())
@@ -115,8 +119,8 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
 {
     why.clear();
     const std::string& dir = take.dir;
-    const std::set<std::string> now = names_of(take.shots);
-    const std::set<std::string> wanted = names_of(edit.shots);
+    const std::set<std::string> now = names_of(take.shots, take.sound);
+    const std::set<std::string> wanted = names_of(edit.shots, edit.sound);
     std::vector<TakeMove> moves;
     std::set<std::string> arriving;
     bool removed_used = false;
@@ -162,7 +166,9 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     TakeJournal journal;
     journal.what = edit.what;
     journal.list.rate = edit.rate;
+    journal.list.rotation = edit.rotation;
     journal.list.shots = edit.shots;
+    journal.list.sound = edit.sound;
     journal.moves = moves;
     if (const int err = take_journal_write(dir, journal)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_journal_path(dir).c_str(),
@@ -186,6 +192,8 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     take_io_unlink(take_journal_path(dir));
     take.shots = edit.shots;
     take.rate = edit.rate;
+    take.rotation = edit.rotation;
+    take.sound = edit.sound;
     for (const TakeArrival& a : edit.arrivals)
         take.next_number = std::max(take.next_number, take_shot_number(a.name) + 1);
     return true;
@@ -198,6 +206,8 @@ TakeEdit edit_of(const Take& take, std::string what)
     TakeEdit edit;
     edit.shots = take.shots;
     edit.rate = take.rate;
+    edit.rotation = take.rotation;
+    edit.sound = take.sound;
     edit.what = std::move(what);
     return edit;
 }
@@ -250,6 +260,13 @@ TakeEdit take_edit_move(const Take& take, size_t i, int delta)
     return edit;
 }
 
+TakeEdit take_edit_rotation(const Take& take, int degrees)
+{
+    TakeEdit edit = edit_of(take, "girar a tomada " + std::to_string(degrees) + "°");
+    edit.rotation = degrees;
+    return edit;
+}
+
 TakeEdit take_edit_rate(const Take& take, int rate)
 {
     TakeEdit edit = edit_of(take, "taxa " + std::to_string(rate) + "/s");
@@ -276,6 +293,56 @@ TakeEdit take_edit_capture(const Take& take, size_t at, const std::vector<TakeNe
     }
     edit.shots.insert(edit.shots.begin() + long(at), fresh.begin(), fresh.end());
     return edit;
+}
+
+TakeEdit take_edit_sound(const Take& take, const TakeSound& sound, const std::string& temp)
+{
+    TakeEdit edit = edit_of(take, (take.sound.file.empty() ? "som " : "trocar o som por ") + sound.file);
+    edit.sound = sound;
+    if (!temp.empty())
+        edit.arrivals.push_back({temp, sound.file});
+    return edit;
+}
+
+TakeEdit take_edit_sound_remove(const Take& take)
+{
+    TakeEdit edit = edit_of(take, "retirar o som " + take.sound.file);
+    edit.sound = TakeSound{};
+    return edit;
+}
+
+TakeEdit take_edit_sound_shift(const Take& take, int frames)
+{
+    TakeEdit edit = edit_of(take, "deslocar o som " + std::string(frames < 0 ? "" : "+") +
+                                      std::to_string(frames) + " quadro" +
+                                      (frames == 1 || frames == -1 ? "" : "s"));
+    const long start = long(take.sound.start) + frames;
+    edit.sound.start = int(std::max<long>(-kTakeMaxSoundShift, std::min<long>(kTakeMaxSoundShift, start)));
+    return edit;
+}
+
+TakeEdit take_edit_sound_on(const Take& take, bool on)
+{
+    TakeEdit edit = edit_of(take, on ? "ligar o som" : "desligar o som");
+    edit.sound.on = on;
+    return edit;
+}
+
+std::string take_sound_name(const Take& take, const std::string& ext)
+{
+    std::string tail;
+    if (ext.size() >= 2 && ext.size() <= 6 && ext[0] == '.' &&
+        std::all_of(ext.begin() + 1, ext.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+        for (unsigned char c : ext)
+            tail += char(std::tolower(c));
+    for (int n = 1; n < 1000000; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "sound_%03d%s", n, tail.c_str());
+        if (!exists(take.dir + "/" + name) && newest_removed(take.dir, name).empty() &&
+            name != take.sound.file)
+            return name;
+    }
+    return "";
 }
 
 TakeEdit take_edit_unlisted(const Take& take, const std::vector<std::string>& unlisted)
@@ -325,10 +392,14 @@ bool take_change(Take& take, TakeHistory& history, const TakeEdit& edit, const T
     TakeStep step;
     step.before = take.shots;
     step.rate_before = take.rate;
+    step.rotation_before = take.rotation;
+    step.sound_before = take.sound;
     if (!take_apply(take, edit, why))
         return false;
     step.after = take.shots;
     step.rate_after = take.rate;
+    step.rotation_after = take.rotation;
+    step.sound_after = take.sound;
     step.view_before = before;
     step.view_after = after;
     step.what = edit.what;
@@ -346,6 +417,8 @@ bool take_undo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     TakeEdit edit;
     edit.shots = step.before;
     edit.rate = step.rate_before;
+    edit.rotation = step.rotation_before;
+    edit.sound = step.sound_before;
     edit.what = "desfazer: " + step.what;
     if (!take_apply(take, edit, why))
         return false;
@@ -365,6 +438,8 @@ bool take_redo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     TakeEdit edit;
     edit.shots = step.after;
     edit.rate = step.rate_after;
+    edit.rotation = step.rotation_after;
+    edit.sound = step.sound_after;
     edit.what = "refazer: " + step.what;
     if (!take_apply(take, edit, why))
         return false;

@@ -26,6 +26,8 @@ struct TakeArrival {
 struct TakeEdit {
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;
+    int rotation = 0;
+    TakeSound sound;
     std::vector<TakeArrival> arrivals;
     std::string what;  // what the change is, in Portuguese, for messages
 };
@@ -45,6 +47,8 @@ TakeEdit take_edit_duration(const Take& take, size_t i, int duration);
 TakeEdit take_edit_hold(const Take& take, size_t i);  // listed again after itself
 TakeEdit take_edit_move(const Take& take, size_t i, int delta);
 TakeEdit take_edit_rate(const Take& take, int rate);
+// The take turned to `degrees` clockwise (0, 90, 180, 270).
+TakeEdit take_edit_rotation(const Take& take, int degrees);
 // New captures at index `at`: each picture (and RAW file, "" when none)
 // written under its temporary name, named from the take's next number on.
 struct TakeNewCapture {
@@ -54,6 +58,17 @@ struct TakeNewCapture {
     std::string raw_ext{};   // ".cr2"
 };
 TakeEdit take_edit_capture(const Take& take, size_t at, const std::vector<TakeNewCapture>& captures);
+// The take's sound: a new one (its copy written under the temporary name
+// `temp` in DIR, to become `sound.file`; the sound it replaces goes into
+// removed/), none, moved by `frames` real frames, on or off.
+TakeEdit take_edit_sound(const Take& take, const TakeSound& sound, const std::string& temp);
+TakeEdit take_edit_sound_remove(const Take& take);
+TakeEdit take_edit_sound_shift(const Take& take, int frames);
+TakeEdit take_edit_sound_on(const Take& take, bool on);
+// A name for a new sound of the take, "sound_001.EXT", that no file of DIR
+// or DIR/removed has: the sound it replaces keeps its own name in removed/.
+// `ext` is the source's (".wav"); one not of letters and digits is left out.
+std::string take_sound_name(const Take& take, const std::string& ext);
 // Captures found in the folder but not listed, each put back in its
 // number's place: before the first listed capture with a higher number.
 TakeEdit take_edit_unlisted(const Take& take, const std::vector<std::string>& unlisted);
@@ -69,6 +84,8 @@ struct TakeView {
 struct TakeStep {
     std::vector<TakeShot> before, after;
     int rate_before = kTakeDefaultRate, rate_after = kTakeDefaultRate;
+    int rotation_before = 0, rotation_after = 0;
+    TakeSound sound_before, sound_after;
     TakeView view_before, view_after;
     std::string what;
 };

@@ -19,7 +19,12 @@ constexpr off_t kMaxBytes = 64L * 1024 * 1024;
 
 std::string list_hash(const Take& take)
 {
-    const std::string text = take_list_text(TakeList{take.rate, take.shots});
+    TakeList list;
+    list.rate = take.rate;
+    list.shots = take.shots;
+    list.sound = take.sound;
+    list.rotation = take.rotation;
+    const std::string text = take_list_text(list);
     unsigned long long h = 1469598103934665603ULL;  // FNV-1a
     for (unsigned char c : text) {
         h ^= c;
@@ -41,6 +46,17 @@ std::string shot_line(char sign, const TakeShot& s)
            (s.raw.empty() ? "" : " " + s.raw) + "\n";
 }
 
+std::string sound_text(const TakeSound& sound)
+{
+    return sound.file.empty() ? "none" : take_sound_fields(sound);
+}
+
+bool parse_sound(const std::string& text, TakeSound& sound)
+{
+    sound = TakeSound{};
+    return text == "none" || take_sound_fields_read(text, sound);
+}
+
 void write_step(std::string& text, const char* kind, const TakeStep& step)
 {
     const auto& b = step.before;
@@ -59,6 +75,15 @@ void write_step(std::string& text, const char* kind, const TakeStep& step)
             std::to_string(step.view_before.point) + " " + std::to_string(step.view_before.cell) +
             " " + std::to_string(step.view_after.point) + " " +
             std::to_string(step.view_after.cell) + " " + what + "\n";
+    // The sound only when the step changed it.
+    if (step.sound_before != step.sound_after) {
+        text += "s- " + sound_text(step.sound_before) + "\n";
+        text += "s+ " + sound_text(step.sound_after) + "\n";
+    }
+    // The turn likewise: "o BEFORE AFTER".
+    if (step.rotation_before != step.rotation_after)
+        text += "o " + std::to_string(step.rotation_before) + " " +
+                std::to_string(step.rotation_after) + "\n";
     for (size_t i = prefix; i < b.size() - suffix; ++i)
         text += shot_line('-', b[i]);
     for (size_t i = prefix; i < a.size() - suffix; ++i)
@@ -70,6 +95,8 @@ struct StoredStep {
     bool undo = true;
     size_t prefix = 0, suffix = 0;
     std::vector<TakeShot> minus, plus;
+    bool sound_changed = false;
+    bool rotation_changed = false;
     TakeStep step;
 };
 
@@ -212,6 +239,27 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
                 why = "o histórico de desfazer é de outra lista da tomada e foi deixado de lado";
                 return false;
             }
+        } else if ((line.compare(0, 3, "s- ") == 0 || line.compare(0, 3, "s+ ") == 0) &&
+                   !steps.empty() && steps.back().minus.empty() && steps.back().plus.empty()) {
+            StoredStep& s = steps.back();
+            const bool before = line[1] == '-';
+            TakeSound sound;
+            bad = !parse_sound(line.substr(3), sound) || (before && s.sound_changed) ||
+                  (!before && !s.sound_changed) ||
+                  (!before && sound == s.step.sound_before);
+            (before ? s.step.sound_before : s.step.sound_after) = sound;
+            s.sound_changed = true;
+        } else if (line.compare(0, 2, "o ") == 0 && !steps.empty() && !steps.back().rotation_changed &&
+                   steps.back().minus.empty() && steps.back().plus.empty()) {
+            StoredStep& s = steps.back();
+            std::istringstream words(line.substr(2));
+            long before = 0, after = 0;
+            bad = !number(words, 0, 270, before) || !number(words, 0, 270, after) ||
+                  !take_rotation_allowed(int(before)) || !take_rotation_allowed(int(after)) ||
+                  before == after;
+            s.step.rotation_before = int(before);
+            s.step.rotation_after = int(after);
+            s.rotation_changed = true;
         } else if ((line[0] == '-' || line[0] == '+') && line.size() > 2 && line[1] == ' ' &&
                    !steps.empty()) {
             TakeShot shot;
@@ -236,30 +284,46 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
     const auto first_redo = std::find_if(steps.begin(), steps.end(), [](const StoredStep& s) { return !s.undo; });
     std::vector<TakeShot> at = take.shots;
     int rate = take.rate;
+    TakeSound sound = take.sound;
+    int rotation = take.rotation;
     for (auto s = std::make_reverse_iterator(first_redo); s != steps.rend(); ++s) {
         TakeStep step = s->step;
         step.after = at;
-        if (rate != step.rate_after ||
+        if (!s->sound_changed)
+            step.sound_before = step.sound_after = sound;
+        if (!s->rotation_changed)
+            step.rotation_before = step.rotation_after = rotation;
+        if (rate != step.rate_after || sound != step.sound_after || rotation != step.rotation_after ||
             !rebuild(at, s->prefix, s->suffix, s->plus, s->minus, step.before)) {
             why = "o histórico de desfazer não corresponde à tomada e foi deixado de lado";
             return false;
         }
         at = step.before;
         rate = step.rate_before;
+        sound = step.sound_before;
+        rotation = step.rotation_before;
         undo.insert(undo.begin(), std::move(step));
     }
     at = take.shots;
     rate = take.rate;
+    sound = take.sound;
+    rotation = take.rotation;
     for (auto s = std::make_reverse_iterator(steps.end()); s != std::make_reverse_iterator(first_redo); ++s) {
         TakeStep step = s->step;
         step.before = at;
-        if (rate != step.rate_before ||
+        if (!s->sound_changed)
+            step.sound_before = step.sound_after = sound;
+        if (!s->rotation_changed)
+            step.rotation_before = step.rotation_after = rotation;
+        if (rate != step.rate_before || sound != step.sound_before || rotation != step.rotation_before ||
             !rebuild(at, s->prefix, s->suffix, s->minus, s->plus, step.after)) {
             why = "o histórico de desfazer não corresponde à tomada e foi deixado de lado";
             return false;
         }
         at = step.after;
         rate = step.rate_after;
+        sound = step.sound_after;
+        rotation = step.rotation_after;
         redo.insert(redo.begin(), std::move(step));
     }
     history.restore(std::move(undo), std::move(redo));

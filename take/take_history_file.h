@@ -10,6 +10,8 @@
 //   list <hash of take.txt's text>
 //   <undo|redo> <same first lines> <same last lines> <rate before> <rate after>
 //       <point before> <cell before> <point after> <cell after> <what>
+//   s- <FILE START on|off | none>   (the sound before and after the step,
+//   s+ <FILE START on|off | none>    only when the step changed it)
 //   - <file> <duration> [<raw>]     (a line before the step)
 //   + <file> <duration> [<raw>]     (a line after it)
 //   end

@@ -81,6 +81,11 @@ bool parse(const std::string& line, TakeJournal& journal, bool& ended)
     }
     if (w.size() == 2 && w[0] == "rate")
         return whole_number(w[1], 1, 99, journal.list.rate) && take_rate_allowed(journal.list.rate);
+    if (w.size() == 2 && w[0] == "rotate")
+        return whole_number(w[1], 0, 270, journal.list.rotation) &&
+               take_rotation_allowed(journal.list.rotation);
+    if (w.size() == 4 && w[0] == "sound" && journal.list.sound.file.empty())
+        return take_sound_fields_read(line.substr(6), journal.list.sound);
     if (w.size() == 3 && w[0] == "move" && take_name(w[1]) && take_name(w[2])) {
         journal.moves.push_back({w[1], w[2]});
         return true;
@@ -116,6 +121,10 @@ int take_journal_write(const std::string& dir, const TakeJournal& journal)
                        std::to_string(journal.list.rate) + "\n";
     for (const TakeMove& m : journal.moves)
         text += "move " + m.from + " " + m.to + "\n";
+    if (journal.list.rotation != 0)
+        text += "rotate " + std::to_string(journal.list.rotation) + "\n";
+    if (!journal.list.sound.file.empty())
+        text += "sound " + take_sound_fields(journal.list.sound) + "\n";
     for (const TakeShot& s : journal.list.shots)
         text += "shot " + s.file + " " + std::to_string(s.duration) +
                 (s.raw.empty() ? "" : " " + s.raw) + "\n";

@@ -16,7 +16,9 @@
 //   zivo-take-journal 1
 //   what <what the change was, for messages>
 //   rate <N>
+//   rotate <degrees>   (when the take is turned)
 //   move <FROM> <TO>          (names inside DIR, or removed/<name>)
+//   sound <FILE> <START> <on|off>   (when the take has a sound after the change)
 //   shot <FILE> <DURATION> [<RAW>]
 //   end
 #ifndef ZIVO_TAKE_TAKE_JOURNAL_H

@@ -20,6 +20,8 @@ namespace {
 
 const char kListName[] = "take.txt";
 const char kRatePrefix[] = "#rate";
+const char kSoundPrefix[] = "#sound";
+const char kRotatePrefix[] = "#rotate";
 
 // A name that stays inside DIR.
 bool plain_file_name(const std::string& name)
@@ -144,6 +146,52 @@ bool is_rate_line(const std::string& line)
     return line.compare(0, n, kRatePrefix) == 0 && (line.size() == n || is_blank(line[n]));
 }
 
+bool is_rotate_line(const std::string& line)
+{
+    const size_t n = sizeof kRotatePrefix - 1;
+    return line.compare(0, n, kRotatePrefix) == 0 && (line.size() == n || is_blank(line[n]));
+}
+
+// The angle of a "#rotate N" line, or why not.
+std::string parse_rotation(const std::string& line, int& degrees)
+{
+    const std::vector<std::string> fields = fields_of(line);
+    const int value = fields.size() == 2 ? small_number(fields[1], 3) : -1;
+    if (value < 0 || !take_rotation_allowed(value))
+        return "the rotation is not 90, 180 or 270";
+    degrees = value;
+    return "";
+}
+
+bool is_sound_line(const std::string& line)
+{
+    const size_t n = sizeof kSoundPrefix - 1;
+    return line.compare(0, n, kSoundPrefix) == 0 && (line.size() == n || is_blank(line[n]));
+}
+
+// A start frame: an optional '-' and at most 6 digits.
+bool parse_start(const std::string& text, int& start)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const int value = small_number(negative ? text.substr(1) : text, 6);
+    if (value < 0)
+        return false;
+    start = negative ? -value : value;
+    return true;
+}
+
+// The sound of a "#sound FILE START on|off" line, or why not.
+std::string parse_sound(const std::string& line, TakeSound& sound)
+{
+    const std::vector<std::string> fields = fields_of(line);
+    if (fields.size() != 4 || !plain_file_name(fields[1]) || fields[1] == kListName ||
+        !parse_start(fields[2], sound.start) || (fields[3] != "on" && fields[3] != "off"))
+        return "not a sound line (#sound FILE START on|off)";
+    sound.file = fields[1];
+    sound.on = fields[3] == "on";
+    return "";
+}
+
 void report_errno(const char* what, const std::string& path)
 {
     std::fprintf(stderr, "%s %s: %s\n", what, path.c_str(), std::strerror(errno));
@@ -160,6 +208,11 @@ bool take_list_exists(const std::string& dir)
 {
     std::error_code ec;
     return fs::exists(fs::symlink_status(take_list_path(dir), ec));
+}
+
+bool take_rotation_allowed(int degrees)
+{
+    return degrees == 0 || degrees == 90 || degrees == 180 || degrees == 270;
 }
 
 bool take_rate_allowed(int rate)
@@ -254,6 +307,27 @@ bool take_read(const std::string& dir, TakeList& list)
         if (line[0] == '#') {
             if (number == 1 && is_rate_line(line))
                 why = parse_rate(line, list.rate);
+            if (is_rotate_line(line)) {
+                code = TakeLineProblem::BadRotation;
+                why = list.rotation == 0 ? parse_rotation(line, list.rotation) : "a second rotation line";
+            }
+            if (is_sound_line(line)) {
+                code = TakeLineProblem::BadSound;
+                TakeSound sound;
+                why = list.sound.file.empty() ? parse_sound(line, sound) : "a second sound line";
+                if (why.empty()) {
+                    list.sound = sound;
+                    // A sound that is not there costs the take nothing but
+                    // the sound: the line stays, the pictures open.
+                    TakeLineProblem sound_code = TakeLineProblem::Missing;
+                    const std::string problem = picture_problem(inside, dir, sound.file, &sound_code);
+                    if (!problem.empty()) {
+                        std::fprintf(stderr, "%s:%ld: the sound %s: %s\n", path.c_str(), number,
+                                     sound.file.c_str(), problem.c_str());
+                        list.sound_problem = take_problem_text(sound_code);
+                    }
+                }
+            }
             if (why.empty())
                 continue;  // a comment
         }
@@ -306,8 +380,22 @@ std::string take_problem_text(TakeLineProblem why)
         return "um link que leva para fora da pasta da tomada";
     case TakeLineProblem::NotRegular:
         return "não é um arquivo comum";
+    case TakeLineProblem::BadRotation:
+        return "o giro não é 90, 180 nem 270 graus, ou é uma segunda linha de giro";
+    case TakeLineProblem::BadSound:
+        return "não é uma linha de som (#sound ARQUIVO INÍCIO on|off), ou é uma segunda";
     }
     return "";
+}
+
+std::string take_sound_fields(const TakeSound& sound)
+{
+    return sound.file + " " + std::to_string(sound.start) + (sound.on ? " on" : " off");
+}
+
+bool take_sound_fields_read(const std::string& text, TakeSound& sound)
+{
+    return parse_sound(std::string(kSoundPrefix) + " " + text, sound).empty();
 }
 
 std::string take_list_text(const TakeList& list)
@@ -315,6 +403,10 @@ std::string take_list_text(const TakeList& list)
     std::string text;
     if (list.rate != kTakeDefaultRate)
         text += std::string(kRatePrefix) + " " + std::to_string(list.rate) + "\n";
+    if (list.rotation != 0)
+        text += std::string(kRotatePrefix) + " " + std::to_string(list.rotation) + "\n";
+    if (!list.sound.file.empty())
+        text += std::string(kSoundPrefix) + " " + take_sound_fields(list.sound) + "\n";
     for (const TakeShot& shot : list.shots)
         text += shot.file + " " + std::to_string(shot.duration) +
                 (shot.raw.empty() ? "" : " " + shot.raw) + "\n";

@@ -9,13 +9,33 @@
 // by the first two fields only. A file may be listed more than once: a
 // hold, the same picture again. An optional
 // first line "#rate N" gives the real frames per second (12, 15, 24, 25 or
-// 30; 30 when absent); any other line starting with '#' is a comment.
+// 30; 30 when absent); any other line starting with '#' is a comment, but
+// for "#sound FILE START on|off": the take's sound track, a file inside DIR,
+// starting with real frame START of the film (0: with the first picture; a
+// negative START cuts the sound's beginning), played and exported when on.
+// Readers that know no sound skip that line as a comment. "#rotate N"
+// (90, 180 or 270) turns every picture of the take clockwise by N degrees
+// wherever it is shown or exported, the files staying the camera's own.
 #ifndef ZIVO_TAKE_TAKE_LIST_H
 #define ZIVO_TAKE_TAKE_LIST_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+// The take's sound track; `file` empty when it has none.
+struct TakeSound {
+    std::string file;
+    int start = 0;  // real frame of the film the sound's first frame falls on
+    bool on = true;
+    bool operator==(const TakeSound& o) const
+    {
+        return file == o.file && start == o.start && on == o.on;
+    }
+    bool operator!=(const TakeSound& o) const { return !(*this == o); }
+};
+// How far a sound may be moved against the pictures, in real frames.
+constexpr int kTakeMaxSoundShift = 999999;
 
 struct TakeShot {
     std::string file;   // name inside DIR
@@ -40,6 +60,8 @@ enum class TakeLineProblem {
     LinkToNothing,  // a link whose file is gone
     LinkOutside,    // a link leading out of the folder
     NotRegular,     // a folder, a device, a FIFO
+    BadSound,       // a "#sound" line that does not read, or a second one
+    BadRotation,    // a "#rotate" line with another angle, or a second one
 };
 
 struct TakeSkippedLine {
@@ -48,11 +70,20 @@ struct TakeSkippedLine {
     TakeLineProblem why;
 };
 
+// A turn of the take's pictures: 0, 90, 180 or 270 degrees clockwise.
+bool take_rotation_allowed(int degrees);
+
 struct TakeList {
     int rate = kTakeDefaultRate;  // real frames per second
     std::vector<TakeShot> shots;
     int skipped = 0;  // lines reported and skipped while reading
     std::vector<TakeSkippedLine> skipped_lines;
+    TakeSound sound;
+    // Why the sound's file, named on its line, is not a regular file of DIR
+    // (Portuguese), "" when it is: the take opens without hearing it, and
+    // the line is kept.
+    std::string sound_problem;
+    int rotation = 0;  // degrees clockwise
 };
 
 // The reason, in Portuguese, as the window says it.
@@ -77,6 +108,11 @@ bool take_rate_allowed(int rate);
 // is there but cannot be read or is no regular file (a FIFO, a device, a
 // link to one).
 bool take_read(const std::string& dir, TakeList& list);
+
+// "FILE START on|off", as take.txt, the journal and the history write a
+// sound, and back; false when the text is not one.
+std::string take_sound_fields(const TakeSound& sound);
+bool take_sound_fields_read(const std::string& text, TakeSound& sound);
 
 // The text of take.txt for `list`.
 std::string take_list_text(const TakeList& list);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace qtstandin;
@@ -117,6 +119,63 @@ TEST(UyvyConverter, FullRangeFormatsKeepTheirSamples)
         EXPECT_EQ(std::vector<unsigned char>(out.begin() + w * 4, out.end()),
                   std::vector<unsigned char>(64, 0xab));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The camera engine's fixed BT.601 full-range arithmetic on one UYVY pair.
+void engine_rgb(const unsigned char* uyvy, int rgb[3])
+{
+    const float u = float(uyvy[0] - 128), y = float(uyvy[1]), v = float(uyvy[2] - 128);
+    const auto clamp = [](float f) { return std::max(0, std::min(255, int(f))); };
+    rgb[0] = clamp(y + 1.370705f * v);
+    rgb[1] = clamp((y + -0.698001f * v) + -0.337633f * u);
+    rgb[2] = clamp(y + 1.732446f * u);
+}
+
+TEST(UyvyConverter, EveryMatrixComesOutInTheCamerasColours)
+{
+    // A flat colour written as each matrix and range would, at a repackable
+    // size and at one that is scaled: the live view shows the colour itself.
+    const int rgb[3] = {32, 191, 62};
+    const struct {
+        AVColorSpace space;
+        int sws;
+        AVColorRange range;
+    } cases[] = {{AVCOL_SPC_BT709, SWS_CS_ITU709, AVCOL_RANGE_MPEG},
+                 {AVCOL_SPC_BT709, SWS_CS_ITU709, AVCOL_RANGE_JPEG},
+                 {AVCOL_SPC_SMPTE170M, SWS_CS_ITU601, AVCOL_RANGE_MPEG},
+                 {AVCOL_SPC_UNSPECIFIED, SWS_CS_ITU601, AVCOL_RANGE_MPEG},
+                 {AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020, AVCOL_RANGE_MPEG}};
+    for (const auto& c : cases)
+        for (int w : {64, 66}) {
+            SCOPED_TRACE(std::to_string(c.space) + " range " + std::to_string(c.range) + " width " +
+                         std::to_string(w));
+            const int h = 8;
+            std::vector<uint8_t> source(size_t(w) * h * 3);
+            for (size_t i = 0; i < source.size(); i += 3)
+                for (int k = 0; k < 3; ++k)
+                    source[i + k] = uint8_t(rgb[k]);
+            Picture p(AV_PIX_FMT_YUV420P, w, h, c.range);
+            p.frame->colorspace = c.space;
+            ffmpeg::Scaler to_yuv(sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P,
+                                                 SWS_POINT, nullptr, nullptr, nullptr));
+            sws_setColorspaceDetails(to_yuv.get(), sws_getCoefficients(c.sws), 1,
+                                     sws_getCoefficients(c.sws), c.range == AVCOL_RANGE_JPEG, 0,
+                                     1 << 16, 1 << 16);
+            const uint8_t* src[4] = {source.data(), nullptr, nullptr, nullptr};
+            const int stride[4] = {w * 3, 0, 0, 0};
+            ASSERT_EQ(sws_scale(to_yuv.get(), src, stride, 0, h, p.frame->data, p.frame->linesize), h);
+
+            std::vector<unsigned char> uyvy(size_t(w) * h * 2);
+            ASSERT_TRUE(UyvyConverter().convert(p.frame.get(), w, h, uyvy.data()));
+            int got[3];
+            engine_rgb(&uyvy[((size_t(h / 2) * w + w / 2) & ~size_t(1)) * 2], got);  // a whole pair
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], rgb[k], 4) << "component " << k;  // two roundings
+        }
 }
 
 }  // namespace

@@ -232,6 +232,47 @@ TEST_F(ConvertTool, TakeKeepsOrderDurationsAndSize)
     EXPECT_NE(bad.err.find("zivo-convert: cannot read the take"), std::string::npos) << bad.err;
 }
 
+// A turned take ("#rotate N") comes out upright, at the turned size: its
+// captures' left half (red) ends up where the turn takes it.
+TEST_F(ConvertTool, ATurnedTakeIsExportedTurned)
+{
+    const int w = 64, h = 32;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgb[(size_t(y) * w + x) * 3];
+            p[0] = x < w / 2 ? 230 : 20;
+            p[1] = 20;
+            p[2] = x < w / 2 ? 20 : 230;
+        }
+    const struct {
+        int degrees, width, height;
+        int red_x, red_y;  // a point inside the red half, turned
+    } cases[] = {{0, w, h, 8, 16}, {90, h, w, 16, 8}, {180, w, h, 56, 16}, {270, h, w, 16, 56}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const std::string take = dir_.file("turned" + std::to_string(c.degrees));
+        fs::create_directory(take);
+        ASSERT_TRUE(write_JPEG_file(reinterpret_cast<char*>(rgb.data()), w, h,
+                                    (take + "/take_00001.jpg").c_str(), 95));
+        std::ofstream(take + "/take.txt") << "#rotate " << c.degrees << "\ntake_00001.jpg 2\n";
+        const std::string out = take + ".mkv";
+        const Result r = convert(dir_, "--preset master " + q(take) + " " + q(out));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Decoded d = decode_file(out, true);
+        ASSERT_EQ(d.width, c.width);
+        ASSERT_EQ(d.height, c.height);
+        ASSERT_EQ(d.rgb.size(), 2u);
+        const unsigned char* red = &d.rgb[1][(size_t(c.red_y) * c.width + c.red_x) * 3];
+        EXPECT_GT(red[0], 180);
+        EXPECT_LT(red[2], 70);
+        // And the point opposite it is blue.
+        const unsigned char* blue =
+            &d.rgb[1][(size_t(c.height - 1 - c.red_y) * c.width + (c.width - 1 - c.red_x)) * 3];
+        EXPECT_GT(blue[2], 180);
+    }
+}
+
 // Every output is written at its input's rate: a take's (30 without a
 // "#rate" line), a video's own when a take could have it, else 30, as for
 // pictures.
@@ -443,7 +484,7 @@ TEST_F(ConvertTool, APresetIsRefusedForAnotherEndingBeforeReading)
          "the preset share writes .mp4 files"},
         {"--preset png " + q(avi()) + " " + q(dir_.file("film.jpg")), "the preset png writes .png files"},
         {"--preset gif9 " + q(avi()) + " " + q(dir_.file("film.gif")),
-         "--preset takes one of share, edit, master, png, tiff, not 'gif9'"},
+         "--preset takes one of share, edit, master, png, tiff, gif, webp, not 'gif9'"},
     };
     for (const auto& c : cases) {
         const Result r = convert(dir_, c.args);

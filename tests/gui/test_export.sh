@@ -1,7 +1,7 @@
 #!/bin/bash
 # Exporting through Ctrl+E and the file chooser writes the video, here an
-# .mp4 (names without a known extension are refused with an alert that
-# says which are accepted); exporting
+# .mp4, then a .gif (names without a known extension are refused with an
+# alert that says which are accepted); exporting
 # again to the same name asks before overwriting: Cancelar keeps the file,
 # Sim writes it again.
 . "$(dirname "$0")/lib.sh" "$1"
@@ -69,5 +69,16 @@ rewritten() {
 }
 wait_for 120 rewritten || fail "Sim did not write the file again"
 pass "existing name: Sim overwrites"
+# A loop for the web: the name alone asks for GIF.
+GIF="$WORK/loop.gif"
+export_to "$GIF"
+gif_complete() {
+    [ -s "$GIF" ] &&
+        ffprobe -v error -select_streams v:0 -count_frames \
+            -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 "$GIF" \
+            2>/dev/null | grep -q '^gif,720,480,1$'
+}
+wait_for 120 gif_complete || fail "a .gif name did not write a GIF"
+pass "a .gif name writes a GIF loop"
 player_gone && fail "the player ended"
 pass "player still running"

@@ -124,7 +124,8 @@ TEST(VideoColour, PresetsKeepTheColours)
         const char* name;
         int levels;
     } presets[] = {{"share", "film.mp4", 3}, {"edit", "film.mov", 3}, {"master", "film.mkv", 0},
-                   {"png", "film.png", 0}, {"tiff", "film.tiff", 0}};
+                   {"png", "film.png", 0}, {"tiff", "film.tiff", 0}, {"gif", "film.gif", 0},
+                   {"webp", "film.webp", 4}};
     for (const auto& sz : {std::pair<int, int>{720, 480}, std::pair<int, int>{1920, 1080}})
         for (const auto& p : presets) {
             SCOPED_TRACE(std::string(p.preset) + " at " + std::to_string(sz.first));

@@ -46,6 +46,8 @@ struct Scratch {
 struct PlainState {
     std::vector<TakeShot> shots;
     int rate = kTakeDefaultRate;
+    TakeSound sound;
+    int rotation = 0;
 };
 
 // The take as it should be.
@@ -108,6 +110,15 @@ inline TakeEdit plain_capture_edit(Take& take, size_t at, int count, int duratio
     return take_edit_capture(take, at, captures);
 }
 
+// A new sound for the take, its copy holding its own name.
+inline TakeEdit plain_sound_edit(Take& take, const std::string& ext, int start, bool on)
+{
+    const std::string name = take_sound_name(take, ext);
+    const std::string temp = take_temporary_path(take, name);
+    write_text(temp, name);
+    return take_edit_sound(take, TakeSound{name, start, on}, temp);
+}
+
 // One change chosen by `pick` (pick(n) gives 0 to n-1), made to both. A
 // description of it; `failure` says where the real take did not do what
 // the model did.
@@ -120,7 +131,7 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
     std::string why;
     TakeEdit edit;
     std::string said;
-    switch (pick(10)) {
+    switch (pick(12)) {
     case 0:
     case 1: {  // a capture (the most common change)
         const size_t at = pick(int(n) + 1);
@@ -170,8 +181,28 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
     }
     case 7: {
         const int rates[] = {12, 15, 24, 25, 30};
-        edit = take_edit_rate(take, rates[pick(5)]);
-        said = "rate";
+        if (pick(2) == 0) {
+            edit = take_edit_rate(take, rates[pick(5)]);
+            said = "rate";
+        } else {
+            edit = take_edit_rotation(take, 90 * int(pick(4)));
+            said = "rotation";
+        }
+        break;
+    }
+    case 8: {  // a new sound, its copy holding its own name
+        edit = plain_sound_edit(take, pick(2) == 0 ? ".wav" : ".mp3", int(pick(5)) - 2, pick(3) != 0);
+        said = "sound " + edit.sound.file;
+        break;
+    }
+    case 9: {
+        if (take.sound.file.empty())
+            return "no sound to change";
+        const int what = int(pick(3));
+        edit = what == 0   ? take_edit_sound_remove(take)
+               : what == 1 ? take_edit_sound_shift(take, int(pick(9)) - 4)
+                           : take_edit_sound_on(take, !take.sound.on);
+        said = what == 0 ? "remove the sound" : what == 1 ? "shift the sound" : "sound on/off";
         break;
     }
     default: {  // undo or redo
@@ -205,6 +236,8 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
         plain.captured.insert(a.name);
     plain.now.shots = edit.shots;
     plain.now.rate = edit.rate;
+    plain.now.sound = edit.sound;
+    plain.now.rotation = edit.rotation;
     plain.record(before);
     return said;
 }
@@ -216,11 +249,16 @@ inline std::string take_model_disagreement(const std::string& dir, const PlainTa
     TakeList list;
     if (!take_read(dir, list))
         return "take.txt cannot be read";
-    if (!same_state(list.shots, plain.now.shots) || list.rate != plain.now.rate)
+    if (!same_state(list.shots, plain.now.shots) || list.rate != plain.now.rate ||
+        list.rotation != plain.now.rotation)
         return "take.txt lists another take";
+    if (list.sound != plain.now.sound || !list.sound_problem.empty())
+        return "take.txt names another sound";
     if (list.skipped != 0)
         return "take.txt has lines that do not read";
     std::set<std::string> listed;
+    if (!plain.now.sound.file.empty())
+        listed.insert(plain.now.sound.file);
     for (const TakeShot& s : plain.now.shots) {
         listed.insert(s.file);
         if (!s.raw.empty())

@@ -196,3 +196,89 @@ TEST(TakeListTest, RateIsWrittenOnlyWhenNotThirty)
 }
 
 }  // namespace
+
+namespace {
+
+struct SoundLineCase {
+    const char* lines;     // take.txt after its one capture
+    TakeSound sound;       // as read
+    bool skipped;          // a line reported and skipped
+    bool problem;          // the sound named but not a regular file of the folder
+};
+
+TEST(TakeListTest, TheSoundLineIsReadStrictlyAndWrittenBack)
+{
+    const SoundLineCase cases[] = {
+        {"#sound sound_001.wav 0 on\n", {"sound_001.wav", 0, true}, false, false},
+        {"#sound sound_001.wav -12 off\n", {"sound_001.wav", -12, false}, false, false},
+        {"#sound sound_001.wav 7 on\n#sound other.wav 0 on\n", {"sound_001.wav", 7, true}, true, false},
+        {"#sound sound_001.wav 0\n", {}, true, false},
+        {"#sound sound_001.wav x on\n", {}, true, false},
+        {"#sound sound_001.wav 1234567 on\n", {}, true, false},
+        {"#sound ../sound_001.wav 0 on\n", {}, true, false},
+        {"#sound sound_001.wav 0 yes\n", {}, true, false},
+        {"#sounds are comments too\n", {}, false, false},
+        {"#sound gone.wav 3 on\n", {"gone.wav", 3, true}, false, true},
+        {"#sound sub 0 on\n", {"sub", 0, true}, false, true},
+    };
+    for (const SoundLineCase& c : cases) {
+        testsupport::TempDir tmp;
+        put(tmp.file("take_00001.jpg"), "jpeg");
+        put(tmp.file("sound_001.wav"), "RIFF");
+        ::mkdir(tmp.file("sub").c_str(), 0777);
+        put(tmp.file("take.txt"), std::string("#rate 24\n") + "take_00001.jpg 2\n" + c.lines);
+        TakeList list;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), list)) << c.lines; });
+        EXPECT_TRUE(list.sound == c.sound) << c.lines << list.sound.file;
+        EXPECT_EQ(list.skipped > 0, c.skipped) << c.lines;
+        EXPECT_EQ(!list.sound_problem.empty(), c.problem) << c.lines;
+        EXPECT_EQ(list.rate, 24) << c.lines;
+        ASSERT_EQ(list.shots.size(), 1u) << "the pictures are read whatever the sound: " << c.lines;
+        // Written back, the list reads the same: the sound kept even when missing.
+        ASSERT_TRUE(take_write(tmp.path(), list));
+        TakeList again;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), again)); });
+        EXPECT_TRUE(again.sound == list.sound) << c.lines;
+        EXPECT_EQ(again.skipped, 0) << c.lines;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TakeListTest, TheRotationLineIsReadStrictlyAndWrittenBack)
+{
+    const struct {
+        const char* lines;  // take.txt around its one capture
+        int rotation;       // as read
+        bool skipped;
+    } cases[] = {
+        {"#rotate 90\ntake_00001.jpg 2\n", 90, false},
+        {"#rate 24\n#rotate 270\ntake_00001.jpg 2\n", 270, false},
+        {"take_00001.jpg 2\n#rotate 180\n", 180, false},
+        {"#rotate 45\ntake_00001.jpg 2\n", 0, true},
+        {"#rotate\ntake_00001.jpg 2\n", 0, true},
+        {"#rotate 90 more\ntake_00001.jpg 2\n", 0, true},
+        {"#rotate 90\n#rotate 180\ntake_00001.jpg 2\n", 90, true},
+        {"#rotated by hand, a comment\ntake_00001.jpg 2\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir tmp;
+        put(tmp.file("take_00001.jpg"), "jpeg");
+        put(tmp.file("take.txt"), c.lines);
+        TakeList list;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), list)) << c.lines; });
+        EXPECT_EQ(list.rotation, c.rotation) << c.lines;
+        EXPECT_EQ(list.skipped > 0, c.skipped) << c.lines;
+        ASSERT_EQ(list.shots.size(), 1u) << c.lines;
+        ASSERT_TRUE(take_write(tmp.path(), list));
+        TakeList again;
+        stderrOf([&] { ASSERT_TRUE(take_read(tmp.path(), again)); });
+        EXPECT_EQ(again.rotation, list.rotation) << c.lines;
+        EXPECT_EQ(again.rate, list.rate) << c.lines;
+        EXPECT_EQ(again.skipped, 0) << c.lines;
+    }
+}
+
+}  // namespace

@@ -65,6 +65,7 @@ TEST(TakeModel, RandomChangesAgreeWithThePlainModel)
             TakeOpenReport report;
             ASSERT_TRUE(take_open(again, s.dir, report));
             ASSERT_TRUE(same_state(again.shots, plain.now.shots));
+            ASSERT_TRUE(again.sound == plain.now.sound);
             ASSERT_EQ(take_open_report_text(report), "");
             take.next_number = again.next_number;
         }
@@ -133,6 +134,19 @@ const std::vector<KillCase>& kill_cases()
         {"duration", nullptr, [](Take& t, TakeHistory& h) { change(t, h, take_edit_duration(t, 0, 4)); }},
         {"move", nullptr, [](Take& t, TakeHistory& h) { change(t, h, take_edit_move(t, 1, 1)); }},
         {"rate", nullptr, [](Take& t, TakeHistory& h) { change(t, h, take_edit_rate(t, 12)); }},
+        {"undo of a turn", [](Take& t, TakeHistory& h) { change(t, h, take_edit_rotation(t, 90)); },
+         undo},
+        {"a sound replaced",
+         [](Take& t, TakeHistory& h) { change(t, h, plain_sound_edit(t, ".wav", 0, true)); },
+         [](Take& t, TakeHistory& h) { change(t, h, plain_sound_edit(t, ".ogg", 3, true)); }},
+        {"undo of a sound removed",
+         [](Take& t, TakeHistory& h) {
+             change(t, h, plain_sound_edit(t, ".wav", 0, true));
+             change(t, h, take_edit_sound_remove(t));
+         },
+         undo},
+        {"sound shifted", [](Take& t, TakeHistory& h) { change(t, h, plain_sound_edit(t, ".wav", 0, true)); },
+         [](Take& t, TakeHistory& h) { change(t, h, take_edit_sound_shift(t, -2)); }},
     };
     return cases;
 }
