@@ -166,8 +166,8 @@ pass "camera_lost and camera_back events"
 # The manual's worked example, as the manual prints it.
 if command -v python3 >/dev/null && command -v man >/dev/null; then
     MANWIDTH=200 man -l "$BUILD_DIR/man/zivo-capture.1" 2>/dev/null |
-        sed -n '/Um exemplo em Python/,/^[A-Z]/p' | sed '1d;$d' | sed 's/^              //' \
-        >"$WORK/example.py"
+        awk 'f && /^              /{print substr($0, 15); next} f && NF {exit}
+             /Um exemplo em Python/{f=1}' >"$WORK/example.py"
     grep -q "socket.AF_UNIX" "$WORK/example.py" || fail "no example in the manual"
     timeout 60 python3 "$WORK/example.py" >"$WORK/example.out" 2>&1 ||
         fail "the manual's example: $(cat "$WORK/example.out")"
