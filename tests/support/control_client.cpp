@@ -7,7 +7,8 @@
 // printed as it arrives. Exit 0 once every --wait is met (or, with none,
 // when the timeout passes), 1 when the timeout passes first or the
 // station closes the connection, 2 when it cannot connect. --no-read
-// connects, sends, and never reads until the timeout.
+// connects, sends, and never reads until the timeout. --stamp puts the
+// wall clock's nanoseconds before each line printed (for the benchmarks).
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     std::map<std::string, int> wanted, seen;
     double timeout = 30;
     bool no_read = false;
+    bool stamp = false;
     std::string file;
     std::vector<std::string> lines;
     for (int i = 2; i < argc; ++i) {
@@ -87,6 +90,8 @@ int main(int argc, char** argv)
             wanted[w.substr(0, eq)] = eq == std::string::npos ? 1 : std::atoi(w.c_str() + eq + 1);
         } else if (a == "--timeout" && i + 1 < argc) {
             timeout = std::atof(argv[++i]);
+        } else if (a == "--stamp") {
+            stamp = true;
         } else if (a == "--no-read") {
             no_read = true;
         } else if (a == "--send-file" && i + 1 < argc) {
@@ -144,6 +149,11 @@ int main(int argc, char** argv)
         for (size_t nl; (nl = in.find('\n')) != std::string::npos;) {
             const std::string line = in.substr(0, nl);
             in.erase(0, nl + 1);
+            if (stamp) {
+                timespec ts{};
+                clock_gettime(CLOCK_REALTIME, &ts);
+                std::printf("%lld ", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+            }
             std::printf("%s\n", line.c_str());
             const std::string key = "\"event\": \"";
             const size_t at = line.find(key);
