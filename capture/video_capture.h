@@ -46,6 +46,13 @@ int video_getframe(zivo::Frame* frame);
 // with its aspect kept (a smaller picture is still centred on grey).
 enum class VideoFit { Centre, Scale };
 void video_set_fit(VideoFit fit);
+// Every picture video_getframe gives turned `degrees` clockwise (0, 90, 180,
+// 270), for a camera mounted on its side; video_lastframe gives it turned
+// too, at the turned size video_turned_w() x video_turned_h().
+void video_set_turn(int degrees);
+int video_turn();
+int video_turned_w();
+int video_turned_h();
 // The camera picture that the last video_getframe fitted into a frame of
 // another size, whole and at the camera's size, copied into `frame` (of the
 // camera's size): 1, or 0 when the last picture went straight into its

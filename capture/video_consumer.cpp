@@ -3,12 +3,14 @@
 #include "capture/video_capture.h"
 
 #include "capture/video_internals.h"
+#include "media/picture_orientation.h"
 #include "media/rgb_fit.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace video_module;
 
@@ -95,6 +97,45 @@ bool last_in_buffer_ = false;
 namespace {
 // How pictures are fitted into frames of another size.
 VideoFit fit_ = VideoFit::Centre;
+// The turn given to every picture, and the last picture turned.
+int turn_ = 0;
+std::vector<unsigned char> turned_;
+int turned_w_ = 0, turned_h_ = 0;
+
+// Centred into a frame of another size: cropped where larger, on grey where
+// smaller.
+void centre_rgb(const unsigned char* source, int sw, int sh, unsigned char* dest, int dw, int dh)
+{
+    std::memset(dest, kBorderGrey, size_t(dw) * dh * 3);
+    const AxisFit x = fit_axis(dw, sw);
+    const AxisFit y = fit_axis(dh, sh);
+    for (int i = 0; i < y.count; ++i)
+        std::memcpy(dest + (size_t(y.to + i) * dw + x.to) * 3,
+                    source + (size_t(y.from + i) * sw + x.from) * 3, size_t(x.count) * 3);
+}
+
+// The next picture turned, into `frame` at the turned size or fitted.
+int get_turned_frame(zivo::Frame* frame)
+{
+    if (get_newframe(nullptr) == nullptr)
+        return 0;
+    last_in_buffer_ = true;
+    const int orientation = orientation_of_turn(turn_);
+    const bool swap = orientation_swaps_sides(orientation);
+    turned_w_ = swap ? height_ : width_;
+    turned_h_ = swap ? width_ : height_;
+    turned_.resize(size_t(width_) * height_ * 3);
+    orient_rgb(cameraWriteBuffer.get(), width_, height_, orientation, turned_.data());
+    const int fw = frame->GetWidth(), fh = frame->GetHeight();
+    if (fw == turned_w_ && fh == turned_h_)
+        std::memcpy(frame->GetData(), turned_.data(), turned_.size());
+    else if (fit_ == VideoFit::Scale)
+        fit_rgb(fit_scaler(), turned_.data(), turned_w_, turned_h_, frame->GetData(), fw, fh,
+                kBorderGrey);
+    else
+        centre_rgb(turned_.data(), turned_w_, turned_h_, frame->GetData(), fw, fh);
+    return 1;
+}
 }  // namespace
 
 void video_set_fit(VideoFit fit)
@@ -102,11 +143,36 @@ void video_set_fit(VideoFit fit)
     fit_ = fit;
 }
 
+void video_set_turn(int degrees)
+{
+    turn_ = orientation_of_turn(degrees) == 1 ? 0 : degrees;
+}
+
+int video_turn()
+{
+    return turn_;
+}
+
+// video_w() first: before any camera it sets the default size.
+int video_turned_w()
+{
+    const int w = video_w();
+    return orientation_swaps_sides(orientation_of_turn(turn_)) ? video_h() : w;
+}
+
+int video_turned_h()
+{
+    const int w = video_w();
+    return orientation_swaps_sides(orientation_of_turn(turn_)) ? w : video_h();
+}
+
 int video_getframe(zivo::Frame* frame)
 {
     if (!camera_ || !ringBuffer)
         return 0;
     last_in_buffer_ = false;
+    if (turn_ != 0)
+        return get_turned_frame(frame);
     const int fw = frame->GetWidth(), fh = frame->GetHeight();
     if (fw == width_ && fh == height_)
         return get_newframe(frame->GetData()) != nullptr ? 1 : 0;
@@ -131,6 +197,13 @@ int video_getframe(zivo::Frame* frame)
 
 int video_lastframe(zivo::Frame* frame)
 {
+    if (turn_ != 0) {
+        if (!camera_ || !last_in_buffer_ || frame->GetWidth() != turned_w_ ||
+            frame->GetHeight() != turned_h_ || turned_.empty())
+            return 0;
+        std::memcpy(frame->GetData(), turned_.data(), turned_.size());
+        return 1;
+    }
     if (!camera_ || !cameraWriteBuffer || !last_in_buffer_ || frame->GetWidth() != width_ ||
         frame->GetHeight() != height_)
         return 0;

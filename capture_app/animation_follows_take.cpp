@@ -2,6 +2,7 @@
 #include "files/printable_text.h"
 
 #include "media/jpeg_file.h"
+#include "media/turned_picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,7 @@
 #include <set>
 
 void list_follow_take(ImgList* list, const std::vector<TakeShot>& before,
-                      const std::vector<TakeShot>& after, const std::string& dir)
+                      const std::vector<TakeShot>& after, const std::string& dir, int rotation)
 {
     // The nodes by file, in order; each is used once, then copied.
     std::map<std::string, std::vector<ImgNode*>> spare;
@@ -33,7 +34,8 @@ void list_follow_take(ImgList* list, const std::vector<TakeShot>& before,
         } else {
             auto* frame = new zivo::Frame(list->width, list->height);
             const std::string path = dir + "/" + shot.file;
-            if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
+            if (!read_JPEG_fitted_turned(path.c_str(), frame->GetData(), list->width, list->height,
+                                         rotation)) {
                 std::fprintf(stderr, "%s cannot be read: its capture is black\n",
                              printable(path).c_str());
                 std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);

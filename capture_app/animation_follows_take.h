@@ -13,6 +13,7 @@
 // copy, one that comes back is read from DIR (black, reported, when it
 // cannot be read). Leaves the list on its first capture.
 void list_follow_take(ImgList* list, const std::vector<TakeShot>& before,
-                      const std::vector<TakeShot>& after, const std::string& dir);
+                      const std::vector<TakeShot>& after, const std::string& dir,
+                      int rotation = 0);
 
 #endif

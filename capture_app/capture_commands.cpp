@@ -73,6 +73,31 @@ void ZivoCaptureUI::set_camera_size(int width, int height)
     take.picture_height = smaller ? height : 0;
 }
 
+// A take turned anew (or turned back by undo): the camera's pictures turn
+// with it, and the animation is made again at the turned size from the
+// take's files. False when the turn did not change.
+bool ZivoCaptureUI::follow_turn()
+{
+    if (take.rotation == video_turn())
+        return false;
+    if (imgv->playing)
+        imgv->stop();
+    video_set_turn(take.rotation);
+    set_camera_size(video_turned_w(), video_turned_h());
+    imgv->resize_animation(animation_width_, animation_height_);
+    ImgList* list = imgv->anim_list;
+    if (imglist_getTotalFrames(list) > 0)  // turned half round: the same size
+        imglist_removeInRange(list, 1, imglist_getTotalFrames(list));
+    load_take(list, take);
+    imglist_go_to_end(list);
+    thumbnails.set_take(take.dir, animation_width_, animation_height_, take.rotation);
+    if (imgv->filter_on)
+        camfilter_init(imgv->live_frame, 0);  // a filter starts again at the new size
+    win_principal->label("ZIVO-CAPTURA");
+    show_sizes();
+    return true;
+}
+
 // Where the animation is smaller than the camera's pictures, the title says
 // both sizes for as long as the window is open.
 void ZivoCaptureUI::show_sizes()
@@ -107,7 +132,7 @@ void ZivoCaptureUI::start(int live)
     if (take.shots.empty() && !take_list_exists(take.dir))
         take.rate = new_take_rate_;
     apply_take_rate();
-    thumbnails.set_take(take.dir, list->width, list->height);
+    thumbnails.set_take(take.dir, list->width, list->height, take.rotation);
     timeline_changed();
     timeline->select(timeline->live_cell());
     want_live_ = live == 1;

@@ -28,6 +28,7 @@ StationState ZivoCaptureUI::state() const
     for (const TakeShot& shot : take.shots)
         s.frames += shot.duration;
     s.rate = take.rate;
+    s.rotation = take.rotation;
     s.selected = selected_capture() + 1;
     s.next_duration = next_duration_;
     s.live = btn_live->value() != 0;  // the view asked for (L), as it shows

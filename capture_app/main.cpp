@@ -72,8 +72,9 @@ int main(int argc, char** argv)
     // again once the window runs, never replaced by a stand-in.
     const bool found = video_open(config_filename(), CameraTool::kLiveCameraKind) == 1;
     // Without a camera the front end's default size comes with video_w().
-    const int camera_width = video_w();
-    ui->set_camera_size(camera_width, video_h());
+    // A turned take sees the camera's pictures turned.
+    video_set_turn(ui->take.rotation);
+    ui->set_camera_size(video_turned_w(), video_turned_h());
 
     Fl_Double_Window* window = ui->make_window();
     ui->set_language_ui();

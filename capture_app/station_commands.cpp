@@ -83,6 +83,18 @@ void ZivoCaptureUI::set_rate(int rate)
     apply_take_rate();
 }
 
+void ZivoCaptureUI::set_rotation(int degrees)
+{
+    if (!take_rotation_allowed(degrees) || degrees == take.rotation)
+        return;
+    if (change_take(take_edit_rotation(take, degrees), imgv->capture_point, timeline->selected()))
+        show_status(degrees == 0 ? "Tomada sem giro: as imagens como a câmera as dá."
+                                 : ("Tomada girada " + std::to_string(degrees) +
+                                    "° (Ctrl+G): vista e exportações giram; os arquivos ficam "
+                                    "como a câmera os deu.")
+                                       .c_str());
+}
+
 // The view, the exports, the menu and the totals at the take's rate.
 void ZivoCaptureUI::apply_take_rate()
 {

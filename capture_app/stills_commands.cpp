@@ -1,6 +1,7 @@
 // Space with a stills camera: the camera's own photograph, taken on the shot
 // worker, becomes the next capture of the take once it is safely on disk.
 #include "capture_app/zivo_capture_ui.h"
+#include "media/turned_picture.h"
 
 #include "capture/stills_settings.h"
 #include "capture_app/stills_settings_dialog.h"
@@ -280,6 +281,11 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
     const std::string name = kept.file;
     const std::string raw = kept.raw;
     ImgList* list = imgv->anim_list;
+    // A turned take shows the photograph turned, read back from its file.
+    if (take.rotation != 0 &&
+        !read_JPEG_fitted_turned((take.dir + "/" + name).c_str(), shot.frame->GetData(),
+                                 list->width, list->height, take.rotation))
+        std::fprintf(stderr, "Cannot read %s back to turn it\n", name.c_str());
     imgv->go_to_capture_point();
     imglist_insert(list, imgnode_alloc(shot.frame.release(), kFrameTime, shot.duration));
     captures_added(shots_before, point_before, cell_before);

@@ -72,7 +72,8 @@ TakeView ZivoCaptureUI::current_view() const
 // The animation, the strip and the rate as the take is now.
 void ZivoCaptureUI::take_followed(const std::vector<TakeShot>& before, int point, int cell)
 {
-    list_follow_take(imgv->anim_list, before, take.shots, take.dir);
+    if (!follow_turn())
+        list_follow_take(imgv->anim_list, before, take.shots, take.dir, take.rotation);
     for (const TakeShot& shot : take.shots)
         thumbnails.forget_failed(shot.file);
     imgv->capture_point = point;
@@ -89,6 +90,8 @@ void ZivoCaptureUI::record_take_step(const std::vector<TakeShot>& before, int po
     step.before = before;
     step.after = take.shots;
     step.rate_before = step.rate_after = take.rate;
+    step.rotation_before = step.rotation_after = take.rotation;
+    step.sound_before = step.sound_after = take.sound;
     step.view_before = TakeView{point_before, cell_before};
     step.view_after = current_view();
     step.what = what;

@@ -6,6 +6,7 @@
 #include "take/take_changes.h"
 #include "media/jpeg_file.h"
 #include "media/rgb_fit.h"
+#include "media/turned_picture.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -81,7 +82,8 @@ void load_take(ImgList* list, const Take& take)
     for (const TakeShot& shot : take.shots) {
         const std::string path = take.dir + "/" + shot.file;
         auto* frame = new zivo::Frame(list->width, list->height);
-        if (!read_JPEG_fitted(path.c_str(), frame->GetData(), list->width, list->height)) {
+        if (!read_JPEG_fitted_turned(path.c_str(), frame->GetData(), list->width, list->height,
+                                     take.rotation)) {
             std::fprintf(stderr, "%s cannot be read: its capture is black\n",
                          printable(path).c_str());
             std::memset(frame->GetData(), 0, size_t(list->width) * list->height * 3);
@@ -113,6 +115,16 @@ bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* 
         const zivo::Frame* picture =
             take_file_picture(take, *node->frame, fresh == 1 ? full : nullptr, scaled);
         const std::string temp = take_temporary_path(take, take_shot_name(take.next_number + i));
+        // A turned take's files keep the camera's own orientation.
+        std::unique_ptr<zivo::Frame> stored;
+        if (take.rotation != 0) {
+            int sw = 0, sh = 0;
+            turned_size(picture->GetWidth(), picture->GetHeight(), take.rotation, sw, sh);
+            stored = std::make_unique<zivo::Frame>(sw, sh);
+            unturn_rgb(picture->GetData(), picture->GetWidth(), picture->GetHeight(), take.rotation,
+                       stored->GetData());
+            picture = stored.get();
+        }
         errno = 0;
         if (!write_JPEG_file(reinterpret_cast<char*>(picture->GetData()), picture->GetWidth(),
                              picture->GetHeight(), temp.c_str(), kTakeQuality)) {

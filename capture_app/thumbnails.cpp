@@ -1,6 +1,7 @@
 #include "capture_app/thumbnails.h"
 
 #include "media/jpeg_file.h"
+#include "media/turned_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,14 +69,15 @@ void Thumbnails::stop()
         worker_.join();
 }
 
-void Thumbnails::set_take(const std::string& dir, int picture_w, int picture_h)
+void Thumbnails::set_take(const std::string& dir, int picture_w, int picture_h, int rotation)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (dir == dir_ && picture_w == picture_w_ && picture_h == picture_h_)
+    if (dir == dir_ && picture_w == picture_w_ && picture_h == picture_h_ && rotation == rotation_)
         return;
     dir_ = dir;
     picture_w_ = picture_w;
     picture_h_ = picture_h;
+    rotation_ = rotation;
     ++generation_;
     made_.clear();
     failed_.clear();
@@ -129,7 +131,7 @@ void Thumbnails::wait_idle()
 // Decoded at the JPEG library's largest reduction that still gives at least
 // the thumbnail's size, then averaged down to it.
 std::shared_ptr<const Thumbnail> Thumbnails::make(const std::string& path, int picture_w,
-                                                 int picture_h)
+                                                 int picture_h, int rotation)
 {
     auto thumb = std::make_shared<Thumbnail>();
     thumbnail_size(picture_w, picture_h, thumb->width, thumb->height);
@@ -139,7 +141,7 @@ std::shared_ptr<const Thumbnail> Thumbnails::make(const std::string& path, int p
     const int dw = std::max(1, (picture_w + d - 1) / d);
     const int dh = std::max(1, (picture_h + d - 1) / d);
     std::vector<unsigned char> decoded(size_t(dw) * dh * 3);
-    if (!read_JPEG_fitted(path.c_str(), decoded.data(), dw, dh))
+    if (!read_JPEG_fitted_turned(path.c_str(), decoded.data(), dw, dh, rotation))
         return nullptr;
     thumb->rgb.resize(size_t(thumb->width) * thumb->height * 3);
     thumbnail_scale(decoded.data(), dw, dh, thumb->width, thumb->height, thumb->rgb.data());
@@ -157,10 +159,10 @@ void Thumbnails::work()
         jobs_.pop_back();
         const unsigned generation = generation_;
         const std::string path = dir_ + "/" + file;
-        const int w = picture_w_, h = picture_h_;
+        const int w = picture_w_, h = picture_h_, rotation = rotation_;
         busy_ = true;
         lock.unlock();
-        std::shared_ptr<const Thumbnail> thumb = make(path, w, h);
+        std::shared_ptr<const Thumbnail> thumb = make(path, w, h, rotation);
         lock.lock();
         busy_ = false;
         if (generation == generation_) {

@@ -44,7 +44,8 @@ public:
 
     // The take's folder and its pictures' size; thumbnails of another take
     // are dropped.
-    void set_take(const std::string& dir, int picture_w, int picture_h);
+    // `rotation`: the take's turn, given to every thumbnail.
+    void set_take(const std::string& dir, int picture_w, int picture_h, int rotation = 0);
 
     // The thumbnail of `file`, or null while it is being made (it is asked
     // for then; the newest requests are served first, so the cells in view
@@ -71,13 +72,13 @@ public:
 private:
     void work();
     static std::shared_ptr<const Thumbnail> make(const std::string& path, int picture_w,
-                                                 int picture_h);
+                                                 int picture_h, int rotation);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::string dir_;
-    int picture_w_ = 0, picture_h_ = 0;
+    int picture_w_ = 0, picture_h_ = 0, rotation_ = 0;
     unsigned generation_ = 0;  // bumped by set_take: late results are dropped
     std::map<std::string, std::shared_ptr<const Thumbnail>> made_;
     std::set<std::string> failed_;

@@ -129,6 +129,7 @@ public:
     // The take's frame rate (12, 15, 24, 25 or 30): written into take.txt,
     // and playback and exports follow it.
     void set_rate(int rate) override;
+    void set_rotation(int degrees) override;
     // Runs a command of the station's table by name, as a key, button or
     // menu of the window does: a refusal the window has not said yet is
     // said in the status line. False when refused.
@@ -284,6 +285,7 @@ private:
     void save_failed(const std::string& why);
     void update_totals();
     void show_sizes();
+    bool follow_turn();
     // A stills camera's photographs (stills_commands.cpp).
     // Locked (lock_stills_settings), the camera's settings cannot be opened
     // (C) until unlocked (Ctrl+T), so that a shoot does not change them by a

@@ -175,6 +175,19 @@ CommandResult test_shot(StationEffects& fx, const StationState& now, const Comma
     return ok();
 }
 
+// A camera on its side: the take turned clockwise, 90 degrees more by default.
+CommandResult rotate(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    int degrees = (now.rotation + 90) % 360;
+    std::string why;
+    if (a.has("degrees") && a.text("degrees") != "next" &&
+        (!a.integer("degrees", 0, 270, 0, degrees, why) || degrees % 90 != 0))
+        return fail(why.empty() ? "\"degrees\" deve ser 0, 90, 180 ou 270" : why);
+    if (degrees != now.rotation)
+        fx.set_rotation(degrees);
+    return ok();
+}
+
 CommandResult undo(StationEffects& fx, const StationState&, const CommandArgs&)
 {
     fx.undo();
@@ -404,6 +417,10 @@ const std::vector<StationCommand> kCommands = {
      "Captura por intervalo (seconds: de 0.5 a 3600; count: quantas, 0 até parar)", true, false,
      interval},
     {"test_shot", "", "Foto de teste em tests/, fora da tomada", true, false, test_shot},
+    {"rotate", "degrees",
+     "Girar a tomada para uma câmera de lado (degrees: 0, 90, 180 ou 270 no sentido do "
+     "relógio; mais 90)",
+     true, false, rotate},
     {"undo", "", "Desfazer a última mudança da tomada", true, false, undo},
     {"redo", "", "Refazer a mudança desfeita", true, false, redo},
     {"select", "index", "Escolher a captura index (de 1), ou 0 para a câmera", true, false,

@@ -70,6 +70,7 @@ KeyMap default_key_map()
     bind("Ctrl+q", "quit");
     bind("Ctrl+t", "lock_settings");
     bind("Ctrl+r", "loop");
+    bind("Ctrl+g", "rotate");
     bind("Ctrl+z", "undo");
     bind("Ctrl+Shift+z", "redo");
     for (int i = 1; i <= 6; ++i)

@@ -26,6 +26,7 @@ public:
     virtual void stop_interval() = 0;
     // A test shot: into the take's tests/ folder, never into the take.
     virtual void test_shot() = 0;
+    virtual void set_rotation(int) {}  // degrees clockwise: 0, 90, 180, 270
     virtual void undo() = 0;
     virtual void redo() = 0;
 

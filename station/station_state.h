@@ -7,6 +7,7 @@ struct StationState {
     int captures = 0;  // lines of take.txt
     int frames = 0;    // the sum of their durations
     int rate = 24;     // frames a second
+    int rotation = 0;  // the take's turn, degrees clockwise
     int selected = 0;  // the capture chosen in the strip, from 1; 0 for the live cell
     int next_duration = 1;  // of the captures to come
     bool live = true;       // the camera's picture, not memory view

@@ -93,7 +93,8 @@ TEST(VideoColour, ExportsAreTaggedAndDecodeToTheColoursWritten)
     const struct {
         int w, h;
         const char* matrix;
-    } sizes[] = {{720, 480, "smpte170m"}, {1280, 720, "bt709"}, {1920, 1080, "bt709"}};
+    } sizes[] = {{720, 480, "smpte170m"}, {1280, 720, "bt709"}, {1920, 1080, "bt709"},
+                   {3840, 2160, "bt709"}};
     for (const auto& size : sizes)
         for (const char* ext : {".mp4", ".mov", ".mkv"}) {
             SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + ext);
@@ -126,7 +127,8 @@ TEST(VideoColour, PresetsKeepTheColours)
     } presets[] = {{"share", "film.mp4", 3}, {"edit", "film.mov", 3}, {"master", "film.mkv", 0},
                    {"png", "film.png", 0}, {"tiff", "film.tiff", 0}, {"gif", "film.gif", 0},
                    {"webp", "film.webp", 4}};
-    for (const auto& sz : {std::pair<int, int>{720, 480}, std::pair<int, int>{1920, 1080}})
+    for (const auto& sz : {std::pair<int, int>{720, 480}, std::pair<int, int>{1280, 720},
+                           std::pair<int, int>{3840, 2160}})
         for (const auto& p : presets) {
             SCOPED_TRACE(std::string(p.preset) + " at " + std::to_string(sz.first));
             TempDir dir;
