@@ -118,6 +118,7 @@ void ZivoCaptureUI::start(int live)
     ImgList* list = imgv->anim_list;
     load_station_settings();
     load_key_map();
+    load_hook();
     load_take(list, take);
     imglist_go_to_end(list);
     std::error_code ec;
@@ -210,6 +211,7 @@ void ZivoCaptureUI::probe_found()
     }
     std::fputs("Camera back\n", stderr);
     imgv->camera_lost = false;
+    station_event(JsonValue::object().set("event", "camera_back"));
     show_status("Câmera reconectada.");
     if (resume_live_) {
         resume_live_ = false;
@@ -236,6 +238,7 @@ void ZivoCaptureUI::camera_went()
 {
     std::fputs("No camera picture: memory view\n", stderr);
     imgv->camera_lost = true;
+    station_event(JsonValue::object().set("event", "camera_lost"));
     let_camera_go();
     resume_live_ = resume_live_ || want_live_ || btn_flicker->value() != 0;
     want_live_ = false;
@@ -376,6 +379,7 @@ void ZivoCaptureUI::quit()
         return;
     quitting = true;
     constexpr std::chrono::seconds kBound(10);
+    control_.stop();  // removes its socket
     bool ended = stills_shots.stop(kBound);
     collect_stills();
     ended = probe_.stop(kBound) && ended;
@@ -475,10 +479,15 @@ void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, in
     if (int(take.shots.size()) != before) {
         std::string what = "captura";
         for (size_t i = 0, j = 0; i < take.shots.size(); ++i) {
-            if (j < shots_before.size() && take.shots[i].file == shots_before[j].file)
+            if (j < shots_before.size() && take.shots[i].file == shots_before[j].file) {
                 ++j;
-            else
+            } else {
                 what += " " + take.shots[i].file;
+                station_event(JsonValue::object()
+                                  .set("event", "captured")
+                                  .set("number", int(i) + 1)
+                                  .set("file", take.shots[i].file));
+            }
         }
         record_take_step(shots_before, point_before, cell_before, what);
     }
@@ -516,6 +525,10 @@ void ZivoCaptureUI::take_back()
     const int cell = was_live ? live : std::min(timeline->selected(), left);
     if (!change_take(take_edit_back(take), point, cell))
         return;
+    station_event(JsonValue::object()
+                      .set("event", "taken_back")
+                      .set("number", left + 1)
+                      .set("file", file));
     const bool still_listed = std::any_of(take.shots.begin(), take.shots.end(),
                                           [&](const TakeShot& s) { return s.file == file; });
     show_status(("Captura desfeita: " + file +
@@ -705,9 +718,13 @@ void ZivoCaptureUI::export_take()
         list.shots = take.shots;
         list.rotation = take.rotation;
         list.sound = take.sound;  // the film carries the take's sound
-        if (::export_take(win_principal, take.dir, list, name, preset))
+        if (::export_take(win_principal, take.dir, list, name, preset)) {
             show_status(("Animação exportada para " + name + ".").c_str());
-        else
+            station_event(JsonValue::object()
+                              .set("event", "exported")
+                              .set("number", int(take.shots.size()))
+                              .set("file", name));
+        } else
             show_message("A animação não pôde ser exportada para " + name +
                          ".\nMotivo: " + export_failure_reason(name) + ".");
     }
@@ -722,6 +739,9 @@ void ZivoCaptureUI::export_take()
 void ZivoCaptureUI::idle()
 {
     note_idle_gap();
+    serve_control();  // answers "busy" while a dialog has the window
+    hooks_finished();
+    interval_tick();
     if (imgv->drawing()) {
         usleep(1000);
         return;

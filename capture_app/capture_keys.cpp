@@ -38,6 +38,15 @@ bool ZivoCaptureUI::handle_key()
         return false;
     if (busy_)
         return true;  // a command still runs (an export writing): not now
+    // Any key stops an interval capture, and does nothing else; Shift,
+    // NumLock and the like alone are no key.
+    const int key = Fl::event_key();
+    const bool modifier = (key >= FL_Shift_L && key <= FL_Alt_R) || key == FL_Num_Lock ||
+                          key == FL_Caps_Lock || key == 0;
+    if (interval_running() && !modifier) {
+        stop_interval();
+        return true;
+    }
     if (handle_plan_key())
         return true;
     const KeyBinding* binding = keys_.find_pressed(pressed_key_name());

@@ -1,5 +1,6 @@
 #include "capture_app/capture_options.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -10,7 +11,7 @@ const char kSource[] = "--source";
 
 const char* capture_usage()
 {
-    return "uso: zivo-capture [--source FONTE] [PASTA]\n"
+    return "uso: zivo-capture [--source FONTE] [--control] [--control-port N] [PASTA]\n"
            "  PASTA            a pasta da tomada (padrão: ~/Zivo/take-AAAAMMDD-HHMMSS);\n"
            "                   uma tomada que já existe é retomada\n"
            "  --source FONTE   pattern, um arquivo de vídeo, FORMATO:URL de um dispositivo\n"
@@ -21,6 +22,9 @@ const char* capture_usage()
            "                   --auto-detect a lista (\"gphoto2:Canon EOS 600D@usb:001,005\");\n"
            "                   padrão: uma câmera fotográfica, senão /dev/video*, senão\n"
            "                   pattern\n"
+           "  --control        abre a conexão de controle para outros programas: um\n"
+           "                   socket UNIX em $XDG_RUNTIME_DIR/zivo-capture.sock\n"
+           "  --control-port N também a porta TCP N, só no endereço 127.0.0.1\n"
            "  -h, --help       este texto\n"
            "  --version        a versão do programa\n";
 }
@@ -52,6 +56,28 @@ bool parse_capture_options(int argc, char** argv, CaptureOptions& options, std::
                 return false;
             }
             options.has_source = true;
+        } else if (!only_names && arg == "--control") {
+            options.control = true;
+        } else if (!only_names && (arg == "--control-port" || arg.rfind("--control-port=", 0) == 0)) {
+            std::string value;
+            if (arg == "--control-port") {
+                if (i + 1 >= argc) {
+                    error = "--control-port needs a port number";
+                    return false;
+                }
+                value = argv[++i];
+            } else {
+                value = arg.substr(std::strlen("--control-port="));
+            }
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 1 || port > 65535 ||
+                value.find_first_not_of("0123456789") != std::string::npos) {
+                error = "--control-port needs a port number from 1 to 65535";
+                return false;
+            }
+            options.control = true;
+            options.control_port = int(port);
         } else if (!only_names && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + arg + "'";
             return false;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 CaptureViewer::CaptureViewer(int x, int y, int w, int h) : ImageViewer(x, y, w, h) {}
 
@@ -19,6 +21,7 @@ void CaptureViewer::draw()
         go_to_capture_point();
     ImageViewer::draw();
     draw_aids();
+    draw_corner();
     if (!fetching)
         return;
     // The live step turns both off when no picture came.
@@ -46,6 +49,33 @@ int CaptureViewer::handle(int event)
     if (event == FL_DRAG)
         return 1;
     return ImageViewer::handle(event);
+}
+
+// The corner's text, yellow on a dark box, word by word (the GL text of
+// some servers draws a space as nothing).
+void CaptureViewer::draw_corner()
+{
+    if (corner_text.empty())
+        return;
+    gl_font(FL_HELVETICA_BOLD, 18);
+    std::vector<std::string> words;
+    for (size_t at = 0; at < corner_text.size();) {
+        const size_t space = std::min(corner_text.find(' ', at), corner_text.size());
+        words.push_back(corner_text.substr(at, space - at));
+        at = space + 1;
+    }
+    double width = 0;
+    for (const std::string& w : words)
+        width += gl_width(w.c_str()) + 8;
+    const int x0 = w() - int(width) - 16, y0 = h() - 34;
+    gl_color(FL_DARK_RED);
+    glRecti(x0, y0, w() - 6, h() - 6);
+    gl_color(FL_YELLOW);
+    double x = x0 + 6;
+    for (const std::string& word : words) {
+        gl_draw(word.c_str(), int(x), y0 + 9);
+        x += gl_width(word.c_str()) + 8;
+    }
 }
 
 PictureMap CaptureViewer::shown_map() const

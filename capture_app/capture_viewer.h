@@ -14,6 +14,7 @@
 #include "viewer/image_viewer.h"
 
 #include <memory>
+#include <string>
 
 class CaptureViewer : public ImageViewer {
 public:
@@ -69,6 +70,8 @@ public:
     // point when live.
     int shown_capture() const;
 
+    // Drawn in the view's top right corner when not empty (a countdown).
+    std::string corner_text;
     // Set by a draw that found no camera picture and left the live view.
     bool camera_lost = false;
     // Camera pictures drawn so far.
@@ -95,6 +98,7 @@ private:
     };
     OverlayKey overlay_key_;
     OverlayTexture overlay_texture_;
+    void draw_corner();
 
     bool drawing_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

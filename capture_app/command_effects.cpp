@@ -42,6 +42,7 @@ StationState ZivoCaptureUI::state() const
     s.mirror_y = imgv->mirror_y;
     s.guides = imgv->guides;
     s.stills_locked = stills_settings_locked_;
+    s.interval = interval_.running();
     s.busy = busy_ || (Fl::modal() != nullptr && Fl::modal() != win_principal) ||
              imgv->drawing();
     return s;

@@ -45,11 +45,16 @@ std::vector<std::string> key_help_lines(const KeyMap& map)
 {
     std::vector<std::string> lines;
     for (const KeyBinding& b : map.bindings()) {
-        const StationCommand* c = station_command(b.command);
-        std::string what = c != nullptr ? c->help : b.command;
-        for (const auto& arg : b.args.all())
-            what += (arg.first == b.args.all().begin()->first ? " — " : ", ") + arg.first + " " +
-                    arg.second;
+        std::string what = b.help;
+        if (what.empty()) {
+            // The command's own words, without its arguments' ranges, and
+            // the arguments the animator's line gives.
+            const StationCommand* c = station_command(b.command);
+            what = c != nullptr ? c->help : b.command;
+            what = what.substr(0, what.find(" ("));
+            for (const auto& arg : b.args.all())
+                what += " " + arg.first + "=" + arg.second;
+        }
         lines.push_back(shown_key(b.key) + "\t" + what);
     }
     return lines;

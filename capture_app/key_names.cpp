@@ -15,7 +15,6 @@ std::string base_name(int key)
         return std::string(1, char(key));
     if (key > FL_F && key <= FL_F_Last)
         return "F" + std::to_string(key - FL_F);
-    // FLTK gives the keypad's digits whether NumLock is on or off.
     if (key >= FL_KP + '0' && key <= FL_KP + '9')
         return "KP_" + std::string(1, char(key - FL_KP));
     switch (key) {
@@ -79,6 +78,11 @@ std::string key_name(int key, int state, const char* typed)
 
 std::string pressed_key_name()
 {
-    return key_name(Fl::event_key(), Fl::event_state(),
+    // With NumLock off FLTK turns the keypad's keys into the arrows, Home,
+    // Delete...; the keypad is one station either way, so its own key
+    // counts.
+    const int original = Fl::event_original_key();
+    const bool keypad = (original >= FL_KP && original <= FL_KP_Last) || original == FL_KP_Enter;
+    return key_name(keypad ? original : Fl::event_key(), Fl::event_state(),
                     Fl::event_length() > 0 ? Fl::event_text() : nullptr);
 }

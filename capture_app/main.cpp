@@ -44,6 +44,8 @@ int main(int argc, char** argv)
 
     auto* ui = new ZivoCaptureUI();  // lives as long as the process
     ui->source = options.source;
+    ui->control_asked = options.control;
+    ui->control_port_asked = options.control_port;
     capture_hooks_attach(ui);
 
     const std::string dir = options.dir.empty() ? take_default_dir() : options.dir;
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
     if (!found)
         ui->camera_not_found();
     ui->take_opened(opened);
+    ui->open_control();  // after the preferences, which may ask for it
 
     window->show(1, argv);
     capture_keys_attach(ui);

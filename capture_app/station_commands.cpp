@@ -120,9 +120,14 @@ void ZivoCaptureUI::play_from(int first, int last)
 {
     playing_ = true;
     btn_play->value(1);
+    station_event(JsonValue::object()
+                      .set("event", "playing")
+                      .set("from", first + 1)
+                      .set("to", last + 1));
     imgv->setModeViewer(0, 0, nullptr);
     imgv->playInRange(first + 1, last + 1);  // returns at the end or when stopped
     playing_ = false;
+    station_event(JsonValue::object().set("event", "stopped"));
     timeline->set_playhead(-1);
     btn_play->value(0);
     back_to_live();

@@ -122,6 +122,12 @@ bool apply_line(const std::string& name, const std::string& value, StationSettin
         s.short_play = int(n);
         return true;
     }
+    if (name == "control")
+        return flag(value, s.control);
+    if (name == "control_port" && in_range(value, 0, 65535, n)) {
+        s.control_port = int(n);
+        return true;
+    }
     return false;
 }
 
@@ -227,9 +233,10 @@ bool station_settings_write(const std::string& path, const StationSettings& s)
     const int n = std::snprintf(
         text, sizeof text,
         "onion %d\nonion_alpha %.3f\nonion_layers %d\nguides %u\nmirror_x %d\nmirror_y %d\n"
-        "rate %d\nloop %d\nshort_play %d\n",
+        "rate %d\nloop %d\nshort_play %d\ncontrol %d\ncontrol_port %d\n",
         s.onion ? 1 : 0, s.onion_alpha, s.onion_layers, s.guides, s.mirror_x ? 1 : 0,
-        s.mirror_y ? 1 : 0, s.rate, s.loop ? 1 : 0, s.short_play);
+        s.mirror_y ? 1 : 0, s.rate, s.loop ? 1 : 0, s.short_play, s.control ? 1 : 0,
+        s.control_port);
     FileReplacement out(path);
     std::FILE* file = out.open() ? out.stream() : nullptr;
     if (file == nullptr || std::fwrite(text, 1, size_t(n), file) != size_t(n) || !out.commit()) {

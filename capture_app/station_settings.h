@@ -22,6 +22,10 @@ struct StationSettings {
     int rate = 24;  // of a new take
     bool loop = false;
     int short_play = 6;
+    // The control connection for other programs, as --control and
+    // --control-port N ask (port 0: the UNIX socket alone).
+    bool control = false;
+    int control_port = 0;
 };
 
 // Where the settings live; "" when there is no home to keep them in.

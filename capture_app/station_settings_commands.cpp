@@ -39,6 +39,8 @@ void ZivoCaptureUI::load_station_settings()
     new_take_rate_ = s.rate;
     set_loop(s.loop);
     cnt_short_play->value(s.short_play);
+    control_pref_ = s.control;
+    control_port_pref_ = s.control_port;
     settings_loaded_ = true;
 }
 
@@ -56,6 +58,8 @@ void ZivoCaptureUI::save_station_settings()
     s.rate = new_take_rate_;
     s.loop = imgv->loop != 0;
     s.short_play = static_cast<int>(cnt_short_play->value());
+    s.control = control_pref_;
+    s.control_port = control_port_pref_;
     if (!station_settings_write(station_settings_path(), s))
         show_error("As preferências não puderam ser gravadas em " + station_settings_path() +
                    ": " + file_error_text(errno) + ".");

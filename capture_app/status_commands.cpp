@@ -106,6 +106,19 @@ void ZivoCaptureUI::show_error(const std::string& text)
 }
 
 
+void ZivoCaptureUI::show_ticking(const std::string& text)
+{
+    if ((status_error_ && actions_ == error_actions_) || box_status == nullptr ||
+        text == status_)
+        return;
+    status_ = text;
+    status_error_ = false;
+    box_status->copy_label(box_label(text).c_str());
+    box_status->color(kPanelColour);
+    box_status->labelcolor(FL_BLACK);
+    box_status->redraw();
+}
+
 void ZivoCaptureUI::say(const std::string& text, bool error)
 {
     if (text == status_ && error == status_error_)

@@ -49,6 +49,12 @@ bool ZivoCaptureUI::change_take(const TakeEdit& edit, int point, int cell)
 // Undo and redo survive a restart: kept beside take.txt after each change.
 void ZivoCaptureUI::history_changed()
 {
+    const StationState now = state();
+    station_event(JsonValue::object()
+                      .set("event", "changed")
+                      .set("captures", now.captures)
+                      .set("frames", now.frames)
+                      .set("rate", now.rate));
     if (const int err = take_history_save(take, history_)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_history_path(take.dir).c_str(),
                      std::strerror(err));
@@ -121,6 +127,10 @@ void ZivoCaptureUI::delete_selected()
     const std::string file = take.shots[size_t(capture)].file;
     if (!change_take(edit, point, cell))
         return;
+    station_event(JsonValue::object()
+                      .set("event", "deleted")
+                      .set("number", capture + 1)
+                      .set("file", file));
     const bool still_listed = std::any_of(take.shots.begin(), take.shots.end(),
                                           [&](const TakeShot& s) { return s.file == file; });
     show_status(("Captura " + std::to_string(capture + 1) + " apagada: " + file +

@@ -14,6 +14,10 @@
 #include "planning/plan.h"
 #include "planning/plan_history.h"
 #include "station/command_table.h"
+#include "station/control_server.h"
+#include "station/hook_runner.h"
+#include "station/interval_capture.h"
+#include "station/json_value.h"
 #include "station/key_map.h"
 #include "take/take.h"
 #include "take/take_changes.h"
@@ -138,6 +142,24 @@ public:
     // is refused).
     void load_key_map();
 
+    // The control connection for other programs (control_link.cpp): opened
+    // at start when --control or the preferences ask; its lines are served
+    // by the idle callback, and every event of the station goes to every
+    // client.
+    bool control_asked = false;
+    int control_port_asked = 0;
+    void open_control();
+    void serve_control();
+    void station_event(const JsonValue& event);
+    JsonValue status_event() const;
+    // The animator's program after each capture, take back and export
+    // (hook_commands.cpp): read from the preferences at start, run by
+    // station_event, its failures said by the idle callback.
+    void load_hook();
+    void hooks_finished();
+    const HookRunner& hook() const { return hook_; }
+    const ControlServer& control() const { return control_; }
+
     // The rest of what the command table asks of the window.
     StationState state() const override;
     void select_capture(int capture) override;
@@ -145,6 +167,13 @@ public:
     void show_key_help() override;
     void lock_stills_settings(bool on) override;
     void settings_changed() override { save_station_settings(); }
+    // Interval capture and test shots (interval_commands.cpp).
+    void start_interval(double seconds, int count) override;
+    void stop_interval() override;
+    void test_shot() override;
+    // From the idle callback: the interval's captures and countdown.
+    void interval_tick();
+    bool interval_running() const { return interval_.running(); }
 
     // Editing the capture selected in the strip; undo and redo of every
     // change to the take.
@@ -324,6 +353,19 @@ private:
     void show_stills_status();
 
     KeyMap keys_ = default_key_map();
+    ControlServer control_;
+    HookRunner hook_;
+    IntervalCapture interval_;
+    double interval_seconds_ = 5;  // the last asked for
+    int interval_count_ = 0;
+    double interval_said_ = 0;     // the countdown last written
+    void interval_ended();
+    // The status line's text for a countdown: not kept in the history, and
+    // never over an error the animator has not seen act on.
+    void show_ticking(const std::string& text);
+    bool control_pref_ = false;  // remembered, written back as read
+    int control_port_pref_ = 0;
+    void control_line(const ControlLine& line);
     TakeHistory history_;
     Plan plan_;
     ReferenceFootage reference_;

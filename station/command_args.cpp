@@ -1,6 +1,7 @@
 #include "station/command_args.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 bool CommandArgs::integer(const std::string& name, int low, int high, int fallback, int& out,
@@ -50,6 +51,30 @@ bool CommandArgs::flag(const std::string& name, bool current, bool fallback, boo
         error = "\"" + name + "\" deve ser true, false ou \"toggle\"";
         return false;
     }
+    return true;
+}
+
+bool CommandArgs::decimal(const std::string& name, double low, double high, double fallback,
+                          double& out, std::string& error) const
+{
+    const auto it = values_.find(name);
+    if (it == values_.end()) {
+        out = fallback;
+        return true;
+    }
+    const std::string& v = it->second;
+    char* end = nullptr;
+    const double value = v.empty() || v.size() > 20 || v.find_first_not_of("0123456789.") !=
+                                                           std::string::npos
+                             ? -1
+                             : std::strtod(v.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !(value >= low && value <= high)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g a %g", low, high);
+        error = "\"" + name + "\" deve ser um número de " + range;
+        return false;
+    }
+    out = value;
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     // `current`. `fallback` when absent.
     bool flag(const std::string& name, bool current, bool fallback, bool& out,
               std::string& error) const;
+    // A decimal number ("2", "0.5") in [low, high].
+    bool decimal(const std::string& name, double low, double high, double fallback, double& out,
+                 std::string& error) const;
     std::string text(const std::string& name, const std::string& fallback = "") const;
 
 private:

@@ -1,5 +1,6 @@
 #include "station/command_table.h"
 
+#include "station/interval_capture.h"
 #include "station/plan_commands.h"
 
 #include "take/take_list.h"
@@ -144,6 +145,36 @@ CommandResult rate(StationEffects& fx, const StationState& now, const CommandArg
         }
     }
     return fail("\"value\" deve ser 12, 15, 24, 25 ou 30 quadros por segundo");
+}
+
+// "on" (default true; "toggle" from the key) starts or stops it; "seconds"
+// and "count" as the last time when not given.
+CommandResult interval(StationEffects& fx, const StationState& now, const CommandArgs& a)
+{
+    bool on = true;
+    double seconds = 0;
+    int count = 0;
+    std::string why;
+    if (!a.flag("on", now.interval, true, on, why) ||
+        !a.decimal("seconds", kIntervalMinSeconds, kIntervalMaxSeconds, 0, seconds, why) ||
+        !a.integer("count", 0, 100000, -1, count, why))
+        return fail(why);
+    if (!on) {
+        fx.stop_interval();
+        return ok();
+    }
+    if (now.camera_lost)
+        return fail("câmera desligada: o intervalo começa quando ela voltar");
+    fx.start_interval(seconds, count);  // 0 and -1: as the last time
+    return ok();
+}
+
+CommandResult test_shot(StationEffects& fx, const StationState& now, const CommandArgs&)
+{
+    if (now.camera_lost)
+        return fail("câmera desligada: nenhuma foto de teste");
+    fx.test_shot();
+    return ok();
 }
 
 // A camera on its side: the take turned clockwise, 90 degrees more by default.
@@ -406,6 +437,10 @@ const std::vector<StationCommand> kCommands = {
      true, false, duration},
     {"rate", "value", "Quadros por segundo da tomada (value: 12, 15, 24, 25 ou 30)", true, false,
      rate},
+    {"interval", "on seconds count",
+     "Captura por intervalo (seconds: de 0.5 a 3600; count: quantas, 0 até parar)", true, false,
+     interval},
+    {"test_shot", "", "Foto de teste em tests/, fora da tomada", true, false, test_shot},
     {"rotate", "degrees",
      "Girar a tomada para uma câmera de lado (degrees: 0, 90, 180 ou 270 no sentido do "
      "relógio; mais 90)",

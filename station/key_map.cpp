@@ -44,22 +44,27 @@ const KeyBinding* KeyMap::find_pressed(const std::string& key) const
 KeyMap default_key_map()
 {
     KeyMap map;
-    auto bind = [&map](const char* key, const char* command, CommandArgs args = {}) {
-        map.set({key, command, args, ""});
-    };
+    auto bind = [&map](const char* key, const char* command, CommandArgs args = {},
+                       const char* help = "") { map.set({key, command, args, help}); };
+    const char* const kMoreLayers = "Papel de cebola com mais uma camada (até 5)";
+    const char* const kSwitchView = "Alternar a câmera e a memória";
+    const char* const kLonger = "Aumentar a duração (da captura escolhida ou das próximas)";
+    const char* const kShorter = "Diminuir a duração (da captura escolhida ou das próximas)";
+    const char* const kBefore = "Escolher a captura anterior";
+    const char* const kAfter = "Escolher a captura seguinte";
     // The window's keys.
     bind("space", "capture");
     bind("BackSpace", "take_back");
     bind("o", "onion");
-    bind("Shift+o", "onion", {{"layers", "next"}});
+    bind("Shift+o", "onion", {{"layers", "next"}}, kMoreLayers);
     bind("f", "flicker");
-    bind("l", "live", {{"on", "toggle"}});
+    bind("l", "live", {{"on", "toggle"}}, kSwitchView);
     bind("p", "play_or_stop");
     bind("c", "camera_settings");
     bind("h", "history");
     bind("Escape", "escape");
-    bind("plus", "duration", {{"delta", "1"}});
-    bind("minus", "duration", {{"delta", "-1"}});
+    bind("plus", "duration", {{"delta", "1"}}, kLonger);
+    bind("minus", "duration", {{"delta", "-1"}}, kShorter);
     bind("Ctrl+e", "export");
     bind("Ctrl+i", "sound_import");
     bind("Ctrl+Shift+i", "sound_remove");
@@ -73,15 +78,16 @@ KeyMap default_key_map()
     bind("Ctrl+z", "undo");
     bind("Ctrl+Shift+z", "redo");
     for (int i = 1; i <= 6; ++i)
-        bind(("Alt+" + std::to_string(i)).c_str(), "guide", {{"number", std::to_string(i)}});
+        bind(("Alt+" + std::to_string(i)).c_str(), "guide", {{"number", std::to_string(i)}},
+             "Mostrar ou esconder uma guia (a do menu Guias, na ordem)");
     bind("Delete", "delete");
     bind("d", "duplicate");
-    bind("Shift+Left", "move", {{"delta", "-1"}});
-    bind("Shift+Right", "move", {{"delta", "1"}});
-    bind("m", "mirror", {{"x", "toggle"}});
-    bind("Shift+m", "mirror", {{"y", "toggle"}});
-    bind("Left", "select_step", {{"delta", "-1"}});
-    bind("Right", "select_step", {{"delta", "1"}});
+    bind("Shift+Left", "move", {{"delta", "-1"}}, "Mover a captura escolhida para a esquerda");
+    bind("Shift+Right", "move", {{"delta", "1"}}, "Mover a captura escolhida para a direita");
+    bind("m", "mirror", {{"x", "toggle"}}, "Espelhar a imagem na tela, esquerda-direita");
+    bind("Shift+m", "mirror", {{"y", "toggle"}}, "Espelhar a imagem na tela, cima-baixo");
+    bind("Left", "select_step", {{"delta", "-1"}}, kBefore);
+    bind("Right", "select_step", {{"delta", "1"}}, kAfter);
     bind("Home", "select_first");
     bind("End", "select_last");
     bind("r", "short_play");
@@ -115,29 +121,31 @@ KeyMap default_key_map()
     bind("Alt+z", "plan_undo");
     bind("Alt+Shift+z", "plan_redo");
     bind("Alt+y", "plan_redo");
+    bind("i", "interval", {{"on", "toggle"}}, "Começar ou parar a captura por intervalo");
+    bind("t", "test_shot");
     // Presentation remotes and foot pedals.
     bind("Page_Down", "capture");
     bind("Page_Up", "take_back");
     bind("Return", "capture");
     bind("F5", "play_or_stop");
-    bind("b", "live", {{"on", "toggle"}});
+    bind("b", "live", {{"on", "toggle"}}, kSwitchView);
     // The numeric keypad, a station of its own under one hand.
     bind("KP_Enter", "capture");
     bind("KP_0", "play_or_stop");
     bind("KP_Decimal", "take_back");
-    bind("KP_Add", "duration", {{"delta", "1"}});
-    bind("KP_Subtract", "duration", {{"delta", "-1"}});
-    bind("KP_4", "select_step", {{"delta", "-1"}});
-    bind("KP_6", "select_step", {{"delta", "1"}});
+    bind("KP_Add", "duration", {{"delta", "1"}}, kLonger);
+    bind("KP_Subtract", "duration", {{"delta", "-1"}}, kShorter);
+    bind("KP_4", "select_step", {{"delta", "-1"}}, kBefore);
+    bind("KP_6", "select_step", {{"delta", "1"}}, kAfter);
     bind("KP_7", "select_first");
     bind("KP_1", "select_last");
     bind("KP_8", "onion");
-    bind("KP_2", "live", {{"on", "toggle"}});
+    bind("KP_2", "live", {{"on", "toggle"}}, kSwitchView);
     bind("KP_5", "short_play");
     bind("KP_9", "undo");
     bind("KP_3", "redo");
     bind("KP_Multiply", "flicker");
-    bind("KP_Divide", "onion", {{"layers", "next"}});
+    bind("KP_Divide", "onion", {{"layers", "next"}}, kMoreLayers);
     return map;
 }
 

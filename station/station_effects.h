@@ -32,6 +32,11 @@ public:
     virtual void change_duration(int delta) = 0;
     virtual void set_duration(int frames) = 0;
     virtual void set_rate(int rate) = 0;
+    // Interval capture (seconds 0.5 to 3600; count 0: until stopped).
+    virtual void start_interval(double seconds, int count) = 0;
+    virtual void stop_interval() = 0;
+    // A test shot: into the take's tests/ folder, never into the take.
+    virtual void test_shot() = 0;
     virtual void set_rotation(int) {}  // degrees clockwise: 0, 90, 180, 270
     virtual void undo() = 0;
     virtual void redo() = 0;

@@ -21,6 +21,7 @@ struct StationState {
     bool mirror_y = false;
     unsigned guides = 0;
     bool stills_locked = false;
+    bool interval = false;  // interval capture runs
     // A dialog or a long command (an export writing) has the window: only
     // the keyboard reaches it, and not even that until it ends.
     bool busy = false;

@@ -53,10 +53,25 @@ TEST(CaptureOptionsTest, FolderAndSource)
     EXPECT_TRUE(parse({"--version"}).options.version);
 }
 
+TEST(CaptureOptionsTest, TheControlConnection)
+{
+    EXPECT_FALSE(parse({"shots"}).options.control);
+    Parsed p = parse({"--control", "shots"});
+    EXPECT_TRUE(p.options.control);
+    EXPECT_EQ(p.options.control_port, 0);
+    p = parse({"--control-port", "5900", "shots"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.control);  // a port opens the connection too
+    EXPECT_EQ(p.options.control_port, 5900);
+    EXPECT_EQ(parse({"--control-port=65535"}).options.control_port, 65535);
+}
+
 TEST(CaptureOptionsTest, WrongArgumentsAreRefusedWithAReason)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"--source"}, {"--source="}, {"--source", ""}, {"-x"}, {"--fps", "30"}, {"a", "b"}, {""},
+        {"--control-port"}, {"--control-port", "0"}, {"--control-port", "65536"},
+        {"--control-port", "12a"}, {"--control-port=-5"}, {"--control-port", " 80"},
     };
     for (const auto& args : cases) {
         const Parsed p = parse(args);

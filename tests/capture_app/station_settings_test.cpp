@@ -61,6 +61,10 @@ TEST(StationSettingsTest, EachLineTakenWholeOrSkippedWithAMessage)
         {"loop 1", true},
         {"short_play 12", true},
         {"short_play 13", false},
+        {"control 1", true},
+        {"control 2", false},
+        {"control_port 5900", true},
+        {"control_port 65536", false},
         {"no_such_setting 1", false},
         {"\trate\t25\r", true},
     };
@@ -118,6 +122,8 @@ TEST_F(StationSettingsFileTest, WrittenFileReadsBack)
     s.onion = true;
     s.onion_alpha = 0.3;
     s.guides = 5;
+    s.control = true;
+    s.control_port = 5900;
     ASSERT_TRUE(station_settings_write(path_, s));
     StationSettings back;
     std::vector<std::string> problems;
@@ -127,6 +133,8 @@ TEST_F(StationSettingsFileTest, WrittenFileReadsBack)
     EXPECT_TRUE(back.onion);
     EXPECT_DOUBLE_EQ(back.onion_alpha, 0.3);
     EXPECT_EQ(back.guides, 5u);
+    EXPECT_TRUE(back.control);
+    EXPECT_EQ(back.control_port, 5900);
 }
 
 // What may stand in the file's place: each is refused at once, with a

@@ -67,6 +67,15 @@ TEST(CommandTable, ChecksArgumentsAndCallsTheEffects)
         {"play", {}, true, "play_or_stop"},
         {"stop", {}, true, ""},
         {"status", {}, true, ""},
+        {"interval", {{"seconds", "0.5"}, {"count", "5"}}, true, "interval 5 5"},
+        {"interval", {{"seconds", "1"}}, true, "interval 10 -1"},
+        {"interval", {}, true, "interval 0 -1"},
+        {"interval", {{"on", "false"}}, true, "interval_stop"},
+        {"interval", {{"seconds", "0.4"}}, false, ""},
+        {"interval", {{"seconds", "3601"}}, false, ""},
+        {"interval", {{"seconds", "1e3"}}, false, ""},
+        {"interval", {{"count", "-2"}}, false, ""},
+        {"test_shot", {}, true, "test_shot"},
         {"fly", {}, false, ""},
     };
     for (const Case& c : cases) {

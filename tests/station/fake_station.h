@@ -22,6 +22,12 @@ public:
     void change_duration(int d) override { note("duration+ " + std::to_string(d)); }
     void set_duration(int v) override { note("duration " + std::to_string(v)); }
     void set_rate(int r) override { note("rate " + std::to_string(r)); }
+    void start_interval(double s, int c) override
+    {
+        note("interval " + std::to_string(int(s * 10)) + " " + std::to_string(c));
+    }
+    void stop_interval() override { note("interval_stop"); }
+    void test_shot() override { note("test_shot"); }
     void undo() override { note("undo"); }
     void redo() override { note("redo"); }
     void select_capture(int c) override { note("select " + std::to_string(c)); }

@@ -1,0 +1,156 @@
+// Interval capture (a capture every N seconds, counted down in the status
+// line and the view's corner; paused by a lost camera) and test shots.
+#include "capture_app/zivo_capture_ui.h"
+
+#include "capture/video_capture.h"
+#include "capture_app/take_pictures.h"
+#include "frames/frame.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+double clock_seconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The countdown is written this often.
+constexpr double kTickSeconds = 0.1;
+
+}  // namespace
+
+void ZivoCaptureUI::start_interval(double seconds, int count)
+{
+    if (seconds > 0)
+        interval_seconds_ = seconds;
+    if (count >= 0)
+        interval_count_ = count;
+    interval_.start(clock_seconds(), interval_seconds_, interval_count_);
+    std::printf("Interval %.3f s, %d captures\n", interval_seconds_, interval_count_);
+    std::fflush(stdout);
+    station_event(JsonValue::object()
+                      .set("event", "interval_started")
+                      .set("seconds", JsonValue::number(interval_seconds_))
+                      .set("count", interval_count_));
+    interval_said_ = 0;
+}
+
+void ZivoCaptureUI::stop_interval()
+{
+    if (!interval_.running())
+        return;
+    interval_.stop();
+    interval_ended();
+}
+
+void ZivoCaptureUI::interval_ended()
+{
+    imgv->corner_text.clear();
+    imgv->redraw();
+    std::string text = "Intervalo terminado: " + std::to_string(interval_.taken()) + " capturas";
+    if (interval_.missed() > 0)
+        text += ", " + std::to_string(interval_.missed()) + " perdidas com a câmera desligada";
+    std::printf("Interval ended: %d taken, %d missed\n", interval_.taken(), interval_.missed());
+    std::fflush(stdout);
+    station_event(JsonValue::object()
+                      .set("event", "interval_stopped")
+                      .set("taken", interval_.taken())
+                      .set("missed", interval_.missed()));
+    show_status((text + ".").c_str());
+}
+
+void ZivoCaptureUI::interval_tick()
+{
+    if (!interval_.running())
+        return;
+    const double now = clock_seconds();
+    if (interval_.due(now, imgv->camera_lost)) {
+        capture();
+        interval_.captured();
+        if (!interval_.running()) {
+            interval_ended();
+            return;
+        }
+    }
+    if (const int missed = interval_.take_resumed()) {
+        std::printf("Interval resumed: %d missed\n", missed);
+        std::fflush(stdout);
+        show_status(("Câmera de volta: o intervalo continua; " + std::to_string(missed) +
+                     (missed == 1 ? " captura perdida." : " capturas perdidas."))
+                        .c_str());
+        interval_said_ = now + 2;  // said for a while before the countdown
+    }
+    if (now - interval_said_ < kTickSeconds)
+        return;
+    interval_said_ = now;
+    show_ticking(interval_.text(now));
+    char corner[48];
+    if (interval_.paused())
+        std::snprintf(corner, sizeof corner, "INTERVALO PAUSADO");
+    else
+        std::snprintf(corner, sizeof corner, "%d/%d %.1f s", interval_.taken(), interval_.count(),
+                      interval_.next_in(now));
+    std::string text = corner;
+    if (interval_.count() == 0 && !interval_.paused())
+        text = text.substr(0, text.find('/')) + text.substr(text.find(' '));
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos)
+        text[dot] = ',';
+    if (text != imgv->corner_text) {
+        imgv->corner_text = text;
+        if (imgv->live == 0)
+            imgv->redraw();  // the live view redraws on every picture
+    }
+}
+
+// Into DIR/tests/, numbered after the ones there: the take's list and its
+// files are never touched.
+void ZivoCaptureUI::test_shot()
+{
+    if (take.picture_width <= 0 && take.picture_height <= 0 && video_w() <= 0) {
+        show_error("Sem imagem da câmera: nenhuma foto de teste.");
+        return;
+    }
+    const int width = take.picture_width > 0 ? take.picture_width : video_w();
+    const int height = take.picture_height > 0 ? take.picture_height : video_h();
+    zivo::Frame frame(width, height);
+    const bool got = video_lastframe(&frame) == 1;
+    // The view's own picture when the camera's full one is not at hand.
+    if (!got && imgv->live_frame == nullptr) {
+        std::fputs("Test shot: no camera picture\n", stderr);
+        show_error("Nenhuma imagem da câmera: nenhuma foto de teste.");
+        return;
+    }
+    if (!got)
+        frame = *imgv->live_frame;
+    const std::string dir = take.dir + "/tests";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string path;
+    for (int n = 1; n < 100000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/test_%05d.jpg", n);
+        if (!std::filesystem::exists(dir + name, ec)) {
+            path = dir + name;
+            break;
+        }
+    }
+    if (ec || path.empty() || !write_take_picture(frame, path)) {
+        std::fprintf(stderr, "Test shot not written: %s\n", std::strerror(errno));
+        show_error(std::string("A foto de teste não pôde ser gravada em tests/: ") +
+                   std::strerror(errno) + ".");
+        return;
+    }
+    const std::string name = path.substr(dir.size() + 1);
+    std::printf("Test shot %s\n", path.c_str());
+    std::fflush(stdout);
+    station_event(JsonValue::object().set("event", "test_shot").set("file", "tests/" + name));
+    show_status(("Foto de teste: tests/" + name + " (fora da tomada).").c_str());
+}

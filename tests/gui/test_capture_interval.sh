@@ -1,0 +1,112 @@
+#!/bin/bash
+# zivo-capture's interval capture and test shots: 5 captures at 1 s asked
+# over the control connection land 1 s apart (within 100 ms), counted down
+# in the view's corner; a camera unplugged pauses an interval, plugged back
+# resumes it with the missed captures said, and a key stops it. T writes a
+# test shot into tests/ and leaves the take as it was.
+. "$(dirname "$0")/lib.sh" "$1"
+
+CLIENT="$BUILD_DIR/control_client"
+start_xvfb
+CAMERA_PID=
+trap '[ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null; cleanup' EXIT
+plug_camera() {
+    if [ -z "${CAMERA_DISPLAY:-}" ]; then
+        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
+            >"$WORK/camera_xvfb.log" 2>&1 &
+        CAMERA_PID=$!
+        wait_for 60 test -s "$WORK/camera_display" || fail "the camera's X server did not start"
+        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
+    else
+        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp \
+            >"$WORK/camera_xvfb.log" 2>&1 &
+        CAMERA_PID=$!
+        wait_for 60 camera_up || fail "the camera's X server did not start again"
+    fi
+    convert -size 320x240 xc:teal "$WORK/screen.png"
+    DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
+}
+camera_up() {
+    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
+}
+unplug_camera() {
+    kill "$CAMERA_PID"
+    wait "$CAMERA_PID" 2>/dev/null
+    CAMERA_PID=
+}
+corner_counts_down() {
+    # The countdown's dark red box in the view's top right corner: a row
+    # under its text.
+    screenshot && [ "$(convert "$SHOT" -crop "220x1+$((VX + 500))+$((VY + 31))" +repage -depth 8 \
+        txt:- | grep -cE '\((1[0-9]{2}|[89][0-9]),0,0\)')" -gt 20 ]
+}
+
+mkdir -m 0700 "$WORK/run"
+export XDG_RUNTIME_DIR="$WORK/run"
+SOCK="$WORK/run/zivo-capture.sock"
+TAKE="$WORK/take"
+plug_camera
+start_capture --source "x11grab:$CAMERA_DISPLAY.0" --control "$TAKE"
+open_capture_window
+wait_for 30 test -S "$SOCK" || fail "no control socket"
+
+# ---- 5 at 1 s --------------------------------------------------------------------------
+"$CLIENT" "unix:$SOCK" --wait captured=5 --wait interval_stopped --timeout 30 \
+    '{"cmd": "interval", "seconds": 1, "count": 5}' >"$WORK/c1" &
+RUN=$!
+wait_for 5 corner_counts_down || fail "no countdown in the view's corner"
+cp "$SHOT" "$WORK/countdown.png"
+wait "$RUN" || fail "the interval did not end with 5 captures: $(cat "$WORK/c1")"
+captures_listed "$TAKE" 5 || fail "take.txt: $(cat "$TAKE/take.txt")"
+prev=
+for f in $(take_captures "$TAKE" | cut -d' ' -f1); do
+    t=$(stat -c %.3Y "$TAKE/$f")
+    if [ -n "$prev" ]; then
+        gap=$(echo "$t - $prev" | bc)
+        echo "$gap" >>"$WORK/gaps"
+    fi
+    prev=$t
+done
+while read -r gap; do
+    [ "$(echo "$gap >= 0.9 && $gap <= 1.1" | bc)" = 1 ] || fail "captures $(tr '\n' ' ' <"$WORK/gaps")s apart"
+done <"$WORK/gaps"
+grep -q '"event": "interval_stopped", "taken": 5, "missed": 0' "$WORK/c1" || fail "$(cat "$WORK/c1")"
+wait_for 5 corner_counts_down && fail "the countdown stayed after the end"
+pass "5 captures at 1 s: $(tr '\n' ' ' <"$WORK/gaps")s apart; counted down in the corner"
+
+# ---- paused by the camera unplugged, resumed, stopped by a key ----------------------------
+"$CLIENT" "unix:$SOCK" --wait interval_stopped --timeout 60 \
+    '{"cmd": "interval", "seconds": 1, "count": 0}' >"$WORK/c2" &
+RUN=$!
+wait_for 10 captures_listed "$TAKE" 7 || fail "the second interval did not capture"
+unplug_camera
+sleep 3.5
+during=$(take_captures "$TAKE" | wc -l)
+plug_camera
+wait_for 30 grep -q "^Interval resumed: [1-9][0-9]* missed$" "$WORK/stdout" ||
+    fail "no resume said: $(cat "$WORK/stdout")"
+wait_for 15 captures_listed "$TAKE" $((during + 2)) || fail "no captures after the camera came back"
+point_at $((VX + 360)) $((VY + 200))
+xdotool key x
+wait "$RUN" || fail "a key did not stop the interval: $(cat "$WORK/c2")"
+grep -q '"event": "interval_stopped", "taken": [0-9]*, "missed": [1-9]' "$WORK/c2" ||
+    fail "no missed captures counted: $(cat "$WORK/c2")"
+n=$(take_captures "$TAKE" | wc -l)
+sleep 2
+[ "$(take_captures "$TAKE" | wc -l)" = "$n" ] || fail "captures went on after the key"
+pass "a lost camera paused the interval, its return resumed it ($(grep -o 'missed": [0-9]*' "$WORK/c2")), a key stopped it"
+
+# ---- a test shot ------------------------------------------------------------------------
+sleep 1  # the last change's files settled
+before=$(md5sum <"$TAKE/take.txt")
+files=$(ls "$TAKE" | grep -vx tests | sort)
+xdotool key t
+wait_for 10 test -s "$TAKE/tests/test_00001.jpg" || fail "no test shot in tests/"
+[ "$(identify -format '%m' "$TAKE/tests/test_00001.jpg")" = JPEG ] || fail "the test shot is no JPEG"
+sleep 1
+[ "$(md5sum <"$TAKE/take.txt")" = "$before" ] || fail "the test shot changed take.txt"
+[ "$(ls "$TAKE" | grep -vx tests | sort)" = "$files" ] ||
+    fail "the test shot changed the take's files: $(ls "$TAKE" | tr '\n' ' ')"
+pass "T: a test shot in tests/, the take unchanged"
+[ -n "${KEEP_SHOTS:-}" ] && cp "$WORK/countdown.png" "$KEEP_SHOTS/"
+exit 0
