@@ -71,8 +71,18 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
         3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    wait_for 60 test -s "$WORK/display" || fail "Xvfb did not start"
+    # The number is whole once its line ends; the server then answers.
+    wait_for 60 display_line_written || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/display")"
+    wait_for 30 display_answers || fail "Xvfb on $DISPLAY does not answer"
+}
+
+display_line_written() {
+    [ "$(wc -l <"$WORK/display")" -ge 1 ]
+}
+
+display_answers() {
+    xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # start_player [ARG...]: runs the player with a private HOME (and settings
