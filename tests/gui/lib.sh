@@ -18,6 +18,10 @@ VIEW_DX=5
 VIEW_DY=45
 
 cleanup() {
+    if [ -n "${CAMERA_PID:-}" ]; then
+        kill "$CAMERA_PID" 2>/dev/null
+        wait "$CAMERA_PID" 2>/dev/null
+    fi
     if [ -n "$PLAYER_PID" ] && kill -0 "$PLAYER_PID" 2>/dev/null; then
         kill "$PLAYER_PID" 2>/dev/null
         wait "$PLAYER_PID" 2>/dev/null
@@ -75,6 +79,38 @@ start_xvfb() {
     wait_for 60 display_line_written || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/display")"
     wait_for 30 display_answers || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# plug_camera [COLOUR]: a camera to unplug, for x11grab: a second X server's
+# small screen in one colour (orange when not given). The first start picks
+# a free display, CAMERA_DISPLAY; later starts reuse it.
+plug_camera() {
+    local colour=${1:-orange}
+    if [ -z "${CAMERA_DISPLAY:-}" ]; then
+        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
+            >"$WORK/camera_xvfb.log" 2>&1 &
+        CAMERA_PID=$!
+        wait_for 60 camera_line_written || fail "the camera's X server did not start"
+        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
+    else
+        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp \
+            >"$WORK/camera_xvfb.log" 2>&1 &
+        CAMERA_PID=$!
+    fi
+    wait_for 60 camera_up || fail "the camera's X server does not answer"
+    convert -size 320x240 "xc:$colour" "$WORK/screen.png"
+    DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
+}
+camera_line_written() {
+    [ "$(wc -l <"$WORK/camera_display")" -ge 1 ]
+}
+camera_up() {
+    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
+}
+unplug_camera() {
+    kill "$CAMERA_PID"
+    wait "$CAMERA_PID" 2>/dev/null
+    CAMERA_PID=
 }
 
 display_line_written() {

@@ -11,34 +11,6 @@
 CLIENT="$BUILD_DIR/control_client"
 [ -x "$CLIENT" ] || fail "no control client at $CLIENT"
 start_xvfb
-CAMERA_PID=
-trap '[ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null; cleanup' EXIT
-
-# The camera: a second X server's screen, grabbed by x11grab, to unplug.
-plug_camera() {
-    if [ -z "${CAMERA_DISPLAY:-}" ]; then
-        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 test -s "$WORK/camera_display" || fail "the camera's X server did not start"
-        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
-    else
-        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 camera_up || fail "the camera's X server did not start again"
-    fi
-    convert -size 320x240 xc:orange "$WORK/screen.png"
-    DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
-}
-camera_up() {
-    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
-}
-unplug_camera() {
-    kill "$CAMERA_PID"
-    wait "$CAMERA_PID" 2>/dev/null
-    CAMERA_PID=
-}
 
 # A port nobody listens on, from the kernel's own range.
 PORT=$(shuf -i 20000-40000 -n 1)

@@ -8,32 +8,6 @@
 
 CLIENT="$BUILD_DIR/control_client"
 start_xvfb
-CAMERA_PID=
-trap '[ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null; cleanup' EXIT
-plug_camera() {
-    if [ -z "${CAMERA_DISPLAY:-}" ]; then
-        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 test -s "$WORK/camera_display" || fail "the camera's X server did not start"
-        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
-    else
-        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 camera_up || fail "the camera's X server did not start again"
-    fi
-    convert -size 320x240 xc:teal "$WORK/screen.png"
-    DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
-}
-camera_up() {
-    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
-}
-unplug_camera() {
-    kill "$CAMERA_PID"
-    wait "$CAMERA_PID" 2>/dev/null
-    CAMERA_PID=
-}
 corner_counts_down() {
     # The countdown's dark red box in the view's top right corner: a row
     # under its text.
@@ -45,7 +19,7 @@ mkdir -m 0700 "$WORK/run"
 export XDG_RUNTIME_DIR="$WORK/run"
 SOCK="$WORK/run/zivo-capture.sock"
 TAKE="$WORK/take"
-plug_camera
+plug_camera teal
 start_capture --source "x11grab:$CAMERA_DISPLAY.0" --control "$TAKE"
 open_capture_window
 wait_for 30 test -S "$SOCK" || fail "no control socket"
@@ -82,7 +56,7 @@ wait_for 10 captures_listed "$TAKE" 7 || fail "the second interval did not captu
 unplug_camera
 sleep 3.5
 during=$(take_captures "$TAKE" | wc -l)
-plug_camera
+plug_camera teal
 wait_for 30 grep -q "^Interval resumed: [1-9][0-9]* missed$" "$WORK/stdout" ||
     fail "no resume said: $(cat "$WORK/stdout")"
 wait_for 15 captures_listed "$TAKE" $((during + 2)) || fail "no captures after the camera came back"

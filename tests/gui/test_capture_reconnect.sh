@@ -7,35 +7,6 @@
 . "$(dirname "$0")/lib.sh" "$1"
 
 start_xvfb
-CAMERA_PID=
-trap '[ -n "$CAMERA_PID" ] && kill "$CAMERA_PID" 2>/dev/null; cleanup' EXIT
-
-# The "camera": a small X screen in one colour. The first start picks a
-# free display number; later starts reuse it.
-plug_camera() {
-    local colour=$1
-    if [ -z "${CAMERA_DISPLAY:-}" ]; then
-        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 test -s "$WORK/camera_display" || fail "the camera's X server did not start"
-        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
-    else
-        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 xdpyinfo_ok || fail "the camera's X server did not start again"
-    fi
-    convert -size 320x240 "xc:$colour" "$WORK/screen.png"
-    DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
-}
-xdpyinfo_ok() {
-    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
-}
-unplug_camera() {
-    kill "$CAMERA_PID"
-    wait "$CAMERA_PID" 2>/dev/null
-    CAMERA_PID=
-}
 view_shows() {
     screenshot && near $(pixel $((MAIN_X + VIEW_DX + 200)) $((MAIN_Y + VIEW_DY + 150))) "$@"  # away from the pointer
 }
