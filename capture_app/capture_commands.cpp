@@ -116,6 +116,7 @@ void ZivoCaptureUI::show_sizes()
 void ZivoCaptureUI::start(int live)
 {
     ImgList* list = imgv->anim_list;
+    imgv->sound = &sound_play_;
     load_station_settings();
     load_key_map();
     load_hook();
@@ -600,6 +601,7 @@ void ZivoCaptureUI::viewer_drawn(void* self)
     auto* ui = static_cast<ZivoCaptureUI*>(self);
     ui->after_draw();
     ui->show_playhead();
+    ui->sound_news();
 }
 
 // The strip marks the capture being played, and keeps it in view.
@@ -782,6 +784,7 @@ void ZivoCaptureUI::idle()
     update_totals();
     sync_duration();
     show_playhead();
+    sound_news();
     timeline->poll();
 }
 

@@ -8,6 +8,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -86,4 +87,26 @@ void ZivoCaptureUI::shift_sound(int frames)
 void ZivoCaptureUI::sound_changed()
 {
     timeline->set_sound(take.dir, take.sound, take.rate);
+    sound_play_.set(take_sound_path(take), take.sound.start);
+}
+
+void ZivoCaptureUI::scrub_selected()
+{
+    const int capture = timeline->capture_of(timeline->selected());
+    if (imgv->playing || capture < 0 || capture >= int(take.shots.size()))
+        return;
+    int64_t frame = 0;
+    for (int i = 0; i < capture; ++i)
+        frame += take.shots[size_t(i)].duration;
+    sound_play_.scrub(frame, take.rate);
+}
+
+void ZivoCaptureUI::sound_news()
+{
+    if (sound_problem_said_ || sound_output().state() != SoundOutput::State::Failed)
+        return;
+    sound_problem_said_ = true;
+    const std::string why = sound_output().problem();
+    std::fprintf(stderr, "%s\n", why.c_str());
+    show_status(why.c_str());
 }

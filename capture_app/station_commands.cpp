@@ -26,7 +26,7 @@ void ZivoCaptureUI::timeline_changed()
     if (point == captures)
         imgv->capture_point = 0;  // follows the end as captures come
     timeline->set_take(&take.shots, point);
-    timeline->set_sound(take.dir, take.sound, take.rate);
+    sound_changed();
 }
 
 void ZivoCaptureUI::position_list()
@@ -56,6 +56,7 @@ void ZivoCaptureUI::select_cell(int cell)
 void ZivoCaptureUI::step_selection(int delta)
 {
     select_cell(timeline->selected() + delta);
+    scrub_selected();
 }
 
 void ZivoCaptureUI::select_first()

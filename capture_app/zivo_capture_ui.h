@@ -13,6 +13,8 @@
 #include "capture_app/timeline.h"
 #include "planning/plan.h"
 #include "planning/plan_history.h"
+#include "sound_output/sound_output.h"
+#include "sound_output/take_playback.h"
 #include "station/command_table.h"
 #include "station/control_server.h"
 #include "station/hook_runner.h"
@@ -189,8 +191,12 @@ public:
     void import_sound() override;
     void remove_sound() override;
     void shift_sound(int frames) override;
-    // The strip's waveform follows the take's sound.
+    // The strip's waveform and playback follow the take's sound.
     void sound_changed();
+    // Stepping to a capture plays its first frame's slice of sound.
+    void scrub_selected();
+    // Says once, in the status line, that there is no sound output.
+    void sound_news();
 
     // Seeing the shot: onion layers, guides, mirror, focus check.
     void set_onion_layers(int layers) override;
@@ -367,6 +373,8 @@ private:
     int control_port_pref_ = 0;
     void control_line(const ControlLine& line);
     TakeHistory history_;
+    TakePlayback sound_play_{sound_output()};
+    bool sound_problem_said_ = false;
     Plan plan_;
     ReferenceFootage reference_;
     int reference_view_ = 0;  // 0 over at 50 %, 1 over at 100 %, 2 beside, 3 hidden

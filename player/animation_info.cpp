@@ -15,6 +15,9 @@ void ZivoPlayerUI::show_animation_info()
     char text[160];
     if (captures == 0)
         std::snprintf(text, sizeof text, "Capturas: 0\nNada carregado");
+    else if (take_has_sound_ && sound_output().state() == SoundOutput::State::Failed)
+        std::snprintf(text, sizeof text, "Capturas: %d   Quadros: %d\nSem saída de som: só as imagens",
+                      captures, frames);
     else
         std::snprintf(text, sizeof text,
                       "Capturas: %d   Quadros: %d\nDuração: %.1f s a %d quadros/s", captures,

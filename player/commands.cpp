@@ -53,6 +53,8 @@ void ZivoPlayerUI::use_default_size()
     imglist_clear(imgv->anim_list);
     imgv->resize_animation(anim_width, anim_height);
     imgv->frame_rate = kTakeDefaultRate;
+    sound_play_.set("", 0);  // what is loaded next has no sound of its own
+    take_has_sound_ = false;
 }
 
 void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
@@ -66,6 +68,10 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
     const bool opened = open_take(dir, take, width, height, why);
     take_dir_ = opened ? dir : std::string();
     take_ = take;
+    imgv->sound = &sound_play_;
+    const std::string sound = opened ? take_sound_file(dir, take) : std::string();
+    sound_play_.set(sound, take.sound.start);
+    take_has_sound_ = !sound.empty();
     if (size_given || !opened) {
         width = anim_width;
         height = anim_height;

@@ -3,6 +3,8 @@
 #ifndef ZIVO_PLAYER_ZIVO_PLAYER_UI_H
 #define ZIVO_PLAYER_ZIVO_PLAYER_UI_H
 
+#include "sound_output/sound_output.h"
+#include "sound_output/take_playback.h"
 #include "take/take_list.h"
 #include "viewer/image_viewer.h"
 
@@ -63,6 +65,10 @@ private:
     // exported from its files at their own size.
     std::string take_dir_;
     TakeList take_;
+    // The take's sound, played with its pictures; a video file keeps
+    // pictures only.
+    TakePlayback sound_play_{sound_output()};
+    bool take_has_sound_ = false;
     std::string info_;
     void cb_win_principal_i(Fl_Double_Window*, void*);
     static void cb_win_principal(Fl_Double_Window*, void*);

@@ -6,6 +6,7 @@
 
 #include "frames/frame.h"
 #include "frames/imglist.h"
+#include "sound_output/playback_sound.h"
 
 #include <FL/Fl_Gl_Window.H>
 
@@ -71,6 +72,9 @@ public:
     bool mirror_y = false;
     // Real frames a second of playback, as the exported film has them.
     int frame_rate = 30;
+    // The sound playback follows when it is heard (not owned); without
+    // one, or while it is not heard, playback keeps to the wall clock.
+    PlaybackSound* sound = nullptr;
     ImgList* anim_list = nullptr;
     ImgList* clip_list = nullptr;
     zivo::Frame* live_frame = nullptr;

@@ -2,6 +2,8 @@
 // current frame, letterboxed, and the banner over either.
 #include "viewer/image_viewer.h"
 
+#include "viewer/picture_log.h"
+
 #include "viewer/placement.h"
 
 // glBlendFuncSeparate is core GL 1.4, exported by libGL.
@@ -328,6 +330,11 @@ void ImageViewer::draw()
         draw_live(current);
     else
         draw_rgb(current);
+    if (playing != 0 && live == 0 && anim_list->current != nullptr && picture_log_on()) {
+        const ImgNode* node = anim_list->current;
+        glFinish();  // noted once the picture is really drawn
+        picture_log_shown(node->prev != nullptr ? node->prev->end_time / 3 : 0, node->fnum);
+    }
 
     if (overlay != 0)
         draw_banner(overlay, w(), h());

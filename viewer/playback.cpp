@@ -1,7 +1,10 @@
 // Playback by time: a busy loop that advances the current capture when the
 // clock passes its end time, redrawing and processing events on every pass.
+// With a sound heard, its clock is the time: the picture shown is the one
+// the sound is at, and pictures whose time has passed are dropped.
 #include "viewer/image_viewer.h"
 
+#include "viewer/picture_log.h"
 #include "viewer/playback_clock.h"
 
 namespace {
@@ -46,6 +49,55 @@ bool has_current(const ImageViewer& viewer)
     return viewer.anim_list != nullptr && viewer.anim_list->current != nullptr;
 }
 
+// The real frame `node` begins on.
+int64_t first_real_frame(const ImgNode* node)
+{
+    return node->prev != nullptr ? node->prev->end_time / kNodeTimePerRealFrame : 0;
+}
+
+// The film's time during playback: the sound's while it is heard, else the
+// wall clock's from `start`. A sound that stops being heard hands over to
+// the wall clock where it was.
+class FilmClock {
+public:
+    FilmClock(ImageViewer& viewer) : viewer_(viewer) {}
+
+    // Playback (re)starts with the current node on screen.
+    void start_at(const ImgNode* node)
+    {
+        start_ = start_time_for(node, viewer_.frame_rate);
+        heard_ = viewer_.sound != nullptr &&
+                 viewer_.sound->start(first_real_frame(node), viewer_.frame_rate);
+    }
+
+    int64_t elapsed()
+    {
+        if (heard_) {
+            const int64_t t = viewer_.sound->heard_us();
+            if (t >= 0) {
+                last_heard_ = t;
+                return t;
+            }
+            heard_ = false;
+            start_ = playback_now_us() - last_heard_;
+        }
+        return playback_now_us() - start_;
+    }
+
+    void end()
+    {
+        if (heard_)
+            viewer_.sound->stop();
+        heard_ = false;
+    }
+
+private:
+    ImageViewer& viewer_;
+    int64_t start_ = 0;
+    int64_t last_heard_ = 0;
+    bool heard_ = false;
+};
+
 // The loop shared by play() and playInRange(). The list and its current node
 // are read afresh on every pass: nested callbacks may move, refill or
 // replace them.
@@ -53,13 +105,14 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
 {
     if (!has_current(viewer))
         return;
-    int64_t start = start_time_for(viewer.anim_list->current, viewer.frame_rate);
+    FilmClock clock(viewer);
+    clock.start_at(viewer.anim_list->current);
 
     while (viewer.playing == 1 && has_current(viewer)) {
         ImgList* list = viewer.anim_list;
         // Catch up: captures whose time has passed are skipped, not shown late.
         for (;;) {
-            const int64_t elapsed = playback_now_us() - start;
+            const int64_t elapsed = clock.elapsed();
             ImgNode* node = list->current;
             if (end_us(node, viewer.frame_rate) > elapsed)
                 break;
@@ -71,17 +124,20 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
                 viewer.playing = 0;
             } else if (!range.ranged) {
                 imglist_rew(list);
-                start = playback_now_us();
+                if (list->current != nullptr)
+                    clock.start_at(list->current);
             } else {
                 imglist_go_to_frame(list, range.first);
                 if (list->current != nullptr)
-                    start = start_time_for(list->current, viewer.frame_rate);
+                    clock.start_at(list->current);
             }
             break;
         }
         viewer.redraw();
         playback_process_events();
     }
+    clock.end();
+    picture_log_flush();
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ pass() {
     echo "ok: $*"
 }
 
+# No test plays through the machine's sound card: SDL's dummy driver takes
+# the sound unless a test chooses another (its disk driver, or none).
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 for tool in Xvfb xdotool import convert stdbuf; do
     command -v "$tool" >/dev/null || fail "missing test tool: $tool"
 done

@@ -1,0 +1,99 @@
+#!/bin/bash
+# zivo-capture plays a take's sound with its pictures, the sound leading:
+# with SDL's disk driver as the sound card, the sound it wrote out is set
+# against the program's own record of when each picture was shown
+# (ZIVO_PICTURE_LOG), at 12 and 24 pictures a second. The take alternates
+# black and white every 12 frames, with a click on the first frame of each
+# white run; every click must be heard within one frame of its picture.
+# Then with a sound driver that does not exist: playback still runs, and
+# the window says there is no sound, still on screen 2 s later.
+. "$(dirname "$0")/lib.sh" "$1"
+
+CHECK="$BUILD_DIR/sound_sync_check"
+[ -x "$CHECK" ] || fail "no sound_sync_check at $CHECK"
+command -v sox >/dev/null || fail "sox is needed"
+
+# make_take DIR RATE: 48 captures of one frame, white on frames 12-23 and
+# 36-47, and a 2 ms click of 1 kHz at the start of each white run.
+make_take() {
+    local dir=$1 rate=$2 i n colour
+    mkdir -p "$dir"
+    convert -size 320x240 xc:black -quality 90 "$WORK/black.jpg"
+    convert -size 320x240 xc:white -quality 90 "$WORK/white.jpg"
+    printf '#rate %s\n#sound clicks.wav 0 on\n' "$rate" >"$dir/take.txt"
+    for i in $(seq 0 47); do
+        n=$(printf '%05d' $((i + 1)))
+        colour=black
+        [ $(((i / 12) % 2)) -eq 1 ] && colour=white
+        cp "$WORK/$colour.jpg" "$dir/take_$n.jpg"
+        echo "take_$n.jpg 1" >>"$dir/take.txt"
+    done
+    local frame_s click_a click_b
+    frame_s=$(echo "scale=6; 1 / $rate" | bc)
+    click_a=$(echo "scale=6; 12 * $frame_s" | bc)
+    click_b=$(echo "scale=6; 36 * $frame_s" | bc)
+    sox -n -r 48000 -c 2 -b 16 "$WORK/click.wav" synth 0.002 sine 1000 vol 0.8 || fail "sox click"
+    sox -n -r 48000 -c 2 -b 16 "$WORK/silence.wav" trim 0 "$(echo "48 * $frame_s" | bc)" || fail "sox"
+    sox -m "$WORK/silence.wav" "|sox $WORK/click.wav -p pad $click_a" \
+        "|sox $WORK/click.wav -p pad $click_b" -b 16 "$dir/clicks.wav" || fail "sox mix"
+}
+
+export SDL_AUDIODRIVER=disk
+start_xvfb
+summary=""
+for rate in 24 12; do
+    TAKE="$WORK/take$rate"
+    make_take "$TAKE" "$rate"
+    export SDL_DISKAUDIOFILE="$WORK/out$rate.raw" ZIVO_PICTURE_LOG="$WORK/pictures$rate.log"
+    rm -f "$SDL_DISKAUDIOFILE" "$ZIVO_PICTURE_LOG"
+    start_capture --source "$(quadrants_source)" "$TAKE"
+    open_capture_window
+    wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the disk driver wrote nothing"
+    sleep 1  # the sound decoded
+    seconds=$((48 / rate + 4))
+    "$CHECK" watch "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$seconds" &
+    watcher=$!
+    sleep 0.5
+    point_at $((VX + 360)) $((VY + 200))
+    xdotool key Home p
+    wait_for $((seconds + 20)) test -s "$ZIVO_PICTURE_LOG" || fail "no picture was noted at $rate/s"
+    wait "$watcher"
+    kill_program
+    "$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$ZIVO_PICTURE_LOG" "$rate" 12 36 \
+        >"$WORK/check$rate.txt"
+    status=$?
+    cat "$WORK/check$rate.txt"
+    [ "$status" -eq 0 ] || fail "at $rate/s the pictures are not within a frame of the sound"
+    summary="$summary $rate/s: $(tail -n1 "$WORK/check$rate.txt");"
+    pass "at $rate/s every click was heard within a frame of its white picture"
+done
+echo "sync:$summary"
+
+# No sound card at all, then SDL's dummy one: the same playback, the same
+# moment, the status line's text differs.
+STATUS_X=$((MAIN_X + 8)); STATUS_Y=$((MAIN_Y + 713))
+status_after_playback() {  # DRIVER: the status line 2 s after playback, as a sum
+    export SDL_AUDIODRIVER=$1 ZIVO_PICTURE_LOG="$WORK/$1.log"
+    start_capture --source "$(quadrants_source)" "$WORK/take24"
+    open_capture_window
+    STATUS_X=$((MAIN_X + 8)); STATUS_Y=$((MAIN_Y + 713))
+    sleep 1
+    xdotool key Home p
+    wait_for 30 test -s "$ZIVO_PICTURE_LOG" || fail "with the $1 driver playback did not run"
+    [ "$(wc -l <"$ZIVO_PICTURE_LOG")" -ge 40 ] ||
+        fail "with the $1 driver only $(wc -l <"$ZIVO_PICTURE_LOG") of 48 pictures were shown"
+    sleep 2
+    screenshot
+    cp "$SHOT" "$WORK/$1.png"
+    STATUS_SUM=$(convert "$SHOT" -crop "600x18+$STATUS_X+$STATUS_Y" +repage -depth 8 rgb:- | md5sum)
+    SAID=$(grep -c "Sem saída de som" "$WORK/stderr")
+    kill_program
+}
+status_after_playback nenhum_driver
+silent=$STATUS_SUM
+[ "$SAID" -eq 1 ] || fail "without a sound device it was said $SAID times, not once"
+mkdir -p "$BUILD_DIR/gui-shots" && cp "$WORK/nenhum_driver.png" "$BUILD_DIR/gui-shots/capture_no_sound_device.png"
+status_after_playback dummy
+[ "$SAID" -eq 0 ] || fail "the dummy driver was taken for no device"
+[ "$silent" != "$STATUS_SUM" ] || fail "the status line does not say there is no sound device"
+pass "without a sound device the pictures play silently and the window says so, once, still 2 s later"

@@ -1,0 +1,147 @@
+// Measures, for the window tests, how far the pictures a program showed
+// were from the sound it played, with SDL's disk driver as the device.
+//
+//   sound_sync_check watch RAW GROWTH SECONDS
+//     notes every 0.5 ms, for SECONDS, when RAW (the disk driver's file)
+//     grew: "TIME_US BYTES" lines on the monotonic clock;
+//   sound_sync_check check RAW GROWTH PICTURES RATE FRAME...
+//     finds the clicks in RAW (16-bit stereo at 48 kHz) in order, the k-th
+//     being the sound of film frame FRAME k; the time each was heard is when
+//     the driver wrote it plus its place in that write (the driver plays a
+//     write out over its own length); the time its picture was shown is in
+//     PICTURES (the program's "TIME_US REAL_FRAME CAPTURE" lines). Prints
+//     every offset, then "max MS median MS", and exits 1 when a click or a
+//     picture is missing or an offset is over one frame.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 48000;
+
+long long now_us()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int watch(const char* raw, const char* growth, double seconds)
+{
+    FILE* out = std::fopen(growth, "w");
+    if (out == nullptr)
+        return 2;
+    const long long end = now_us() + (long long)(seconds * 1e6);
+    long long last = -1;
+    while (now_us() < end) {
+        struct stat st;
+        if (stat(raw, &st) == 0 && st.st_size != last) {
+            last = st.st_size;
+            std::fprintf(out, "%lld %lld\n", now_us(), (long long)st.st_size);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    std::fclose(out);
+    return 0;
+}
+
+struct Growth {
+    long long time, bytes;
+};
+
+int check(int argc, char** argv)
+{
+    std::ifstream in(argv[2], std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    std::vector<Growth> growth;
+    {
+        std::ifstream g(argv[3]);
+        Growth x;
+        while (g >> x.time >> x.bytes)
+            growth.push_back(x);
+    }
+    struct Picture {
+        long long time, frame;
+        int capture;
+    };
+    std::vector<Picture> pictures;
+    {
+        std::ifstream p(argv[4]);
+        Picture x;
+        while (p >> x.time >> x.frame >> x.capture)
+            pictures.push_back(x);
+    }
+    const int rate = std::atoi(argv[5]);
+    std::vector<long long> frames;
+    for (int i = 6; i < argc; ++i)
+        frames.push_back(std::atoll(argv[i]));
+
+    // Click onsets: a loud sample after at least 20 ms of quiet.
+    std::vector<long long> onsets;
+    long long quiet = kRate;
+    for (size_t i = 0; i + 1 < s.size(); i += 2) {
+        const int a = std::abs(int(s[i]));
+        if (a > 3000 && quiet >= kRate / 50)
+            onsets.push_back((long long)(i / 2));
+        quiet = a > 300 ? 0 : quiet + 1;
+    }
+    std::printf("%zu clicks found, %zu expected; %zu pictures noted\n", onsets.size(), frames.size(),
+                pictures.size());
+    if (onsets.size() < frames.size())
+        return 1;
+    const double frame_ms = 1000.0 / rate;
+    std::vector<double> offsets;
+    bool ok = true;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const long long at_byte = onsets[k] * 4;
+        // The write that took the click's sample in.
+        size_t w = 0;
+        while (w < growth.size() && growth[w].bytes <= at_byte)
+            ++w;
+        if (w == growth.size()) {
+            std::printf("click %zu: no write seen\n", k);
+            return 1;
+        }
+        const long long write_start = w > 0 ? growth[w - 1].bytes : 0;
+        const double heard = growth[w].time + (at_byte - write_start) / 4 * 1e6 / kRate;
+        auto shown = std::find_if(pictures.begin(), pictures.end(),
+                                  [&](const Picture& p) { return p.frame == frames[k]; });
+        if (shown == pictures.end()) {
+            std::printf("click %zu (frame %lld): its picture was never shown\n", k, frames[k]);
+            ok = false;
+            continue;
+        }
+        const double off = (shown->time - heard) / 1000.0;
+        std::printf("frame %lld: picture %+.1f ms from the sound\n", frames[k], off);
+        offsets.push_back(std::fabs(off));
+        ok = ok && std::fabs(off) <= frame_ms;
+    }
+    if (offsets.empty())
+        return 1;
+    std::sort(offsets.begin(), offsets.end());
+    std::printf("max %.1f median %.1f ms (one frame: %.1f ms)\n", offsets.back(),
+                offsets[offsets.size() / 2], frame_ms);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "watch") == 0)
+        return watch(argv[2], argv[3], std::atof(argv[4]));
+    if (argc >= 7 && std::strcmp(argv[1], "check") == 0)
+        return check(argc, argv);
+    std::fprintf(stderr, "usage: sound_sync_check watch RAW GROWTH SECONDS | check RAW GROWTH PICTURES RATE FRAME...\n");
+    return 2;
+}
