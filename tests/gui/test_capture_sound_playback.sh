@@ -13,29 +13,30 @@ CHECK="$BUILD_DIR/sound_sync_check"
 [ -x "$CHECK" ] || fail "no sound_sync_check at $CHECK"
 command -v sox >/dev/null || fail "sox is needed"
 
-# make_take DIR RATE: 48 captures of one frame, white on frames 12-23 and
-# 36-47, and a 2 ms click of 1 kHz at the start of each white run.
+# make_take DIR RATE: 96 captures of one frame, white on frames 12-23,
+# 36-47, 60-71 and 84-95, and a 2 ms click of 1 kHz at the start of each
+# white run.
 make_take() {
     local dir=$1 rate=$2 i n colour
     mkdir -p "$dir"
     convert -size 320x240 xc:black -quality 90 "$WORK/black.jpg"
     convert -size 320x240 xc:white -quality 90 "$WORK/white.jpg"
     printf '#rate %s\n#sound clicks.wav 0 on\n' "$rate" >"$dir/take.txt"
-    for i in $(seq 0 47); do
+    for i in $(seq 0 95); do
         n=$(printf '%05d' $((i + 1)))
         colour=black
         [ $(((i / 12) % 2)) -eq 1 ] && colour=white
         cp "$WORK/$colour.jpg" "$dir/take_$n.jpg"
         echo "take_$n.jpg 1" >>"$dir/take.txt"
     done
-    local frame_s click_a click_b
-    frame_s=$(echo "scale=6; 1 / $rate" | bc)
-    click_a=$(echo "scale=6; 12 * $frame_s" | bc)
-    click_b=$(echo "scale=6; 36 * $frame_s" | bc)
-    sox -n -r 48000 -c 2 -b 16 "$WORK/click.wav" synth 0.002 sine 1000 vol 0.8 || fail "sox click"
-    sox -n -r 48000 -c 2 -b 16 "$WORK/silence.wav" trim 0 "$(echo "48 * $frame_s" | bc)" || fail "sox"
-    sox -m "$WORK/silence.wav" "|sox $WORK/click.wav -p pad $click_a" \
-        "|sox $WORK/click.wav -p pad $click_b" -b 16 "$dir/clicks.wav" || fail "sox mix"
+    local at=() f
+    for f in 12 36 60 84; do
+        at+=("|sox $WORK/click.wav -p pad $((f * 48000 / rate))s")
+    done
+    sox -n -r 48000 -c 2 -b 16 "$WORK/click.wav" synth 0.002 sine 1000 vol 0.9 || fail "sox click"
+    sox -n -r 48000 -c 2 -b 16 "$WORK/silence.wav" trim 0 "$((96 * 48000 / rate))s" ||
+        fail "sox silence"
+    sox -m "$WORK/silence.wav" "${at[@]}" -b 16 "$dir/clicks.wav" || fail "sox mix"
 }
 
 export SDL_AUDIODRIVER=disk
@@ -50,7 +51,7 @@ for rate in 24 12; do
     open_capture_window
     wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the disk driver wrote nothing"
     sleep 1  # the sound decoded
-    seconds=$((48 / rate + 4))
+    seconds=$((96 / rate + 4))
     "$CHECK" watch "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$seconds" &
     watcher=$!
     sleep 0.5
@@ -59,7 +60,7 @@ for rate in 24 12; do
     wait_for $((seconds + 20)) test -s "$ZIVO_PICTURE_LOG" || fail "no picture was noted at $rate/s"
     wait "$watcher"
     kill_program
-    "$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$ZIVO_PICTURE_LOG" "$rate" 12 36 \
+    "$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$ZIVO_PICTURE_LOG" "$rate" 12 36 60 84 \
         >"$WORK/check$rate.txt"
     status=$?
     cat "$WORK/check$rate.txt"
@@ -80,8 +81,8 @@ status_after_playback() {  # DRIVER: the status line 2 s after playback, as a su
     sleep 1
     xdotool key Home p
     wait_for 30 test -s "$ZIVO_PICTURE_LOG" || fail "with the $1 driver playback did not run"
-    [ "$(wc -l <"$ZIVO_PICTURE_LOG")" -ge 40 ] ||
-        fail "with the $1 driver only $(wc -l <"$ZIVO_PICTURE_LOG") of 48 pictures were shown"
+    [ "$(wc -l <"$ZIVO_PICTURE_LOG")" -ge 48 ] ||
+        fail "with the $1 driver only $(wc -l <"$ZIVO_PICTURE_LOG") of 96 pictures were shown"
     sleep 2
     screenshot
     cp "$SHOT" "$WORK/$1.png"

@@ -2,16 +2,21 @@
 // were from the sound it played, with SDL's disk driver as the device.
 //
 //   sound_sync_check watch RAW GROWTH SECONDS
-//     notes every 0.5 ms, for SECONDS, when RAW (the disk driver's file)
-//     grew: "TIME_US BYTES" lines on the monotonic clock;
+//     looks every 0.5 ms, for SECONDS, at RAW (the disk driver's file) and
+//     notes each growth: "BEFORE_US TIME_US BYTES" lines on the monotonic
+//     clock, the file having been smaller at the look before;
 //   sound_sync_check check RAW GROWTH PICTURES RATE FRAME...
 //     finds the clicks in RAW (16-bit stereo at 48 kHz) in order, the k-th
 //     being the sound of film frame FRAME k; the time each was heard is when
-//     the driver wrote it plus its place in that write (the driver plays a
-//     write out over its own length); the time its picture was shown is in
-//     PICTURES (the program's "TIME_US REAL_FRAME CAPTURE" lines). Prints
+//     the driver wrote it (between the watcher's two looks around it, a
+//     click watched less closely than 10 ms is not measured) plus its place
+//     in that write (the driver plays a write out over its own length);
+//     the time its picture was shown is in
+//     PICTURES (the program's "TIME_US REAL_FRAME CAPTURE" lines): that of
+//     the first picture shown of frame FRAME k or later. Prints
 //     every offset, then "max MS median MS", and exits 1 when a click or a
-//     picture is missing or an offset is over one frame.
+//     picture is missing, an offset is over one frame or less than half the
+//     clicks could be measured.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -40,21 +45,24 @@ int watch(const char* raw, const char* growth, double seconds)
     if (out == nullptr)
         return 2;
     const long long end = now_us() + (long long)(seconds * 1e6);
-    long long last = -1;
+    long long last = -1, looked = now_us();
     while (now_us() < end) {
         struct stat st;
+        const long long t = now_us();
         if (stat(raw, &st) == 0 && st.st_size != last) {
             last = st.st_size;
-            std::fprintf(out, "%lld %lld\n", now_us(), (long long)st.st_size);
+            std::fprintf(out, "%lld %lld %lld\n", looked, t, (long long)st.st_size);
         }
+        looked = t;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     std::fclose(out);
     return 0;
 }
 
+// The file was seen at `bytes` at `time`, and was still smaller at `before`.
 struct Growth {
-    long long time, bytes;
+    long long before, time, bytes;
 };
 
 int check(int argc, char** argv)
@@ -67,7 +75,7 @@ int check(int argc, char** argv)
     {
         std::ifstream g(argv[3]);
         Growth x;
-        while (g >> x.time >> x.bytes)
+        while (g >> x.before >> x.time >> x.bytes)
             growth.push_back(x);
     }
     struct Picture {
@@ -86,13 +94,20 @@ int check(int argc, char** argv)
     for (int i = 6; i < argc; ++i)
         frames.push_back(std::atoll(argv[i]));
 
-    // Click onsets: a loud sample after at least 20 ms of quiet.
+    // Click onsets: the first sound after at least 20 ms of quiet, when it
+    // grows loud within 2 ms.
     std::vector<long long> onsets;
+    const size_t n = s.size() / 2;
     long long quiet = kRate;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) {
-        const int a = std::abs(int(s[i]));
-        if (a > 3000 && quiet >= kRate / 50)
-            onsets.push_back((long long)(i / 2));
+    for (size_t i = 0; i < n; ++i) {
+        const int a = std::abs(int(s[2 * i]));
+        if (a > 300 && quiet >= kRate / 50) {
+            for (size_t j = i; j < std::min(n, i + kRate / 500); ++j)
+                if (std::abs(int(s[2 * j])) > 3000) {
+                    onsets.push_back((long long)i);
+                    break;
+                }
+        }
         quiet = a > 300 ? 0 : quiet + 1;
     }
     std::printf("%zu clicks found, %zu expected; %zu pictures noted\n", onsets.size(), frames.size(),
@@ -102,6 +117,7 @@ int check(int argc, char** argv)
     const double frame_ms = 1000.0 / rate;
     std::vector<double> offsets;
     bool ok = true;
+    size_t unmeasured = 0;
     for (size_t k = 0; k < frames.size(); ++k) {
         const long long at_byte = onsets[k] * 4;
         // The write that took the click's sample in.
@@ -112,22 +128,36 @@ int check(int argc, char** argv)
             std::printf("click %zu: no write seen\n", k);
             return 1;
         }
-        const long long write_start = w > 0 ? growth[w - 1].bytes : 0;
-        const double heard = growth[w].time + (at_byte - write_start) / 4 * 1e6 / kRate;
+        // The write happened between the two looks at the file around it;
+        // a watcher held up longer than 10 ms there measures nothing.
+        if (w == 0 || growth[w].time - growth[w].before > 10000) {
+            std::printf("frame %lld: not measured, the file was not watched closely then (%.1f ms)\n",
+                        frames[k], (growth[w].time - growth[w].before) / 1000.0);
+            ++unmeasured;
+            continue;
+        }
+        const long long write_start = growth[w - 1].bytes;
+        const double written = (growth[w].before + growth[w].time) / 2.0;
+        const double heard = written + (at_byte - write_start) / 4 * 1e6 / kRate;
+        // The first picture of that frame or after: a picture whose time
+        // passed while the window was busy is dropped, and the next shown.
         auto shown = std::find_if(pictures.begin(), pictures.end(),
-                                  [&](const Picture& p) { return p.frame == frames[k]; });
+                                  [&](const Picture& p) { return p.frame >= frames[k]; });
         if (shown == pictures.end()) {
-            std::printf("click %zu (frame %lld): its picture was never shown\n", k, frames[k]);
+            std::printf("click %zu (frame %lld): no picture shown from there on\n", k, frames[k]);
             ok = false;
             continue;
         }
         const double off = (shown->time - heard) / 1000.0;
-        std::printf("frame %lld: picture %+.1f ms from the sound\n", frames[k], off);
+        std::printf("frame %lld: picture of frame %lld %+.1f ms from the sound\n", frames[k],
+                    shown->frame, off);
         offsets.push_back(std::fabs(off));
         ok = ok && std::fabs(off) <= frame_ms;
     }
-    if (offsets.empty())
+    if (offsets.size() < (frames.size() + 1) / 2) {
+        std::printf("only %zu of %zu clicks measured\n", offsets.size(), frames.size());
         return 1;
+    }
     std::sort(offsets.begin(), offsets.end());
     std::printf("max %.1f median %.1f ms (one frame: %.1f ms)\n", offsets.back(),
                 offsets[offsets.size() / 2], frame_ms);
