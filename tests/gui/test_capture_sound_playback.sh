@@ -70,6 +70,43 @@ for rate in 24 12; do
 done
 echo "sync:$summary"
 
+# Stepping plays the selected capture's frame of sound, one frame long: a
+# tone as loud as its frame's number (frame k at k x 2 %), 24 captures at
+# 24/s, captures 2-6 then 5 and 4 stepped to.
+TAKE="$WORK/take_steps"
+mkdir -p "$TAKE"
+printf '#rate 24\n#sound steps.wav 0 on\n' >"$TAKE/take.txt"
+for i in $(seq 1 24); do
+    n=$(printf '%05d' "$i")
+    cp "$WORK/black.jpg" "$TAKE/take_$n.jpg"
+    echo "take_$n.jpg 1" >>"$TAKE/take.txt"
+done
+ffmpeg -v error -f lavfi -i "aevalsrc='0.02*(1+floor(t*24))*sin(2*PI*1000*t)':s=48000:c=stereo:d=1" \
+    -c:a pcm_s16le "$TAKE/steps.wav" || fail "ffmpeg steps"
+export SDL_DISKAUDIOFILE="$WORK/steps.raw" ZIVO_PICTURE_LOG="$WORK/steps.log"
+start_capture --source "$(quadrants_source)" "$TAKE"
+open_capture_window
+wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the disk driver wrote nothing"
+sleep 1
+xdotool key Home
+for key in Right Right Right Right Right Left Left; do
+    sleep 0.4
+    xdotool key "$key"
+done
+sleep 1
+kill_program
+"$CHECK" slices "$SDL_DISKAUDIOFILE" >"$WORK/slices.txt"
+cat "$WORK/slices.txt"
+[ "$(wc -l <"$WORK/slices.txt")" -eq 7 ] || fail "7 steps did not give 7 slices of sound"
+frames=""
+while read -r first length peak; do
+    # A frame at 24/s is 2000 samples; its faded ends are heard as nothing.
+    [ "$length" -ge 1990 ] && [ "$length" -le 2000 ] || fail "a slice lasted $length samples, not a frame"
+    frames="$frames $(((peak + 327) / 655 - 1))"
+done <"$WORK/slices.txt"
+[ "$frames" = " 1 2 3 4 5 4 3" ] || fail "the slices were of frames$frames, not 1 2 3 4 5 4 3"
+pass "stepping plays the selected capture's frame of sound, one frame long, cut cleanly"
+
 # No sound card at all, then SDL's dummy one: the same playback, the same
 # moment, the status line's text differs.
 STATUS_X=$((MAIN_X + 8)); STATUS_Y=$((MAIN_Y + 713))

@@ -16,7 +16,10 @@
 //     the first picture shown of frame FRAME k or later. Prints
 //     every offset, then "max MS median MS", and exits 1 when a click or a
 //     picture is missing, an offset is over one frame or less than half the
-//     clicks could be measured.
+//     clicks could be measured;
+//   sound_sync_check slices RAW
+//     every run of sound in RAW between silences of 5 ms or more, in order:
+//     "FIRST_SAMPLE LENGTH PEAK" lines.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -164,14 +167,44 @@ int check(int argc, char** argv)
     return ok ? 0 : 1;
 }
 
+// Every run of sound between silences of at least 5 ms: "FIRST LENGTH PEAK".
+int slices(const char* raw)
+{
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const long long n = (long long)s.size() / 2;
+    long long first = -1, last = -1;
+    int peak = 0;
+    for (long long i = 0; i <= n; ++i) {
+        const int a = i < n ? std::abs(int(s[2 * i])) : 0;
+        if (a != 0) {
+            if (first < 0 || i - last > kRate / 200) {
+                if (first >= 0)
+                    std::printf("%lld %lld %d\n", first, last + 1 - first, peak);
+                first = i;
+                peak = 0;
+            }
+            last = i;
+            peak = std::max(peak, a);
+        }
+    }
+    if (first >= 0)
+        std::printf("%lld %lld %d\n", first, last + 1 - first, peak);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "watch") == 0)
         return watch(argv[2], argv[3], std::atof(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "slices") == 0)
+        return slices(argv[2]);
     if (argc >= 7 && std::strcmp(argv[1], "check") == 0)
         return check(argc, argv);
-    std::fprintf(stderr, "usage: sound_sync_check watch RAW GROWTH SECONDS | check RAW GROWTH PICTURES RATE FRAME...\n");
+    std::fprintf(stderr, "usage: sound_sync_check watch RAW GROWTH SECONDS | check RAW GROWTH PICTURES RATE FRAME... | slices RAW\n");
     return 2;
 }
