@@ -1,5 +1,6 @@
 // Playback by time: a busy loop that advances the current capture when the
-// clock passes its end time, redrawing and processing events on every pass.
+// clock passes its end time, redrawing when it does and processing events
+// on every pass.
 // With a sound heard, its clock is the time: the picture shown is the one
 // the sound is at, and pictures whose time has passed are dropped.
 #include "viewer/image_viewer.h"
@@ -107,6 +108,11 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
         return;
     FilmClock clock(viewer);
     clock.start_at(viewer.anim_list->current);
+    // The picture is drawn again only when it changes: a draw on every pass
+    // takes the processor from the sound and the display server, and late
+    // pictures follow.
+    const ImgList* drawn_list = nullptr;
+    const ImgNode* drawn = nullptr;
 
     while (viewer.playing == 1 && has_current(viewer)) {
         ImgList* list = viewer.anim_list;
@@ -133,7 +139,11 @@ void run_playback(ImageViewer& viewer, const PlayRange& range)
             }
             break;
         }
-        viewer.redraw();
+        if (list != drawn_list || list->current != drawn || viewer.playing != 1) {
+            viewer.redraw();
+            drawn_list = list;
+            drawn = list->current;
+        }
         playback_process_events();
     }
     clock.end();

@@ -70,6 +70,28 @@ for rate in 24 12; do
 done
 echo "sync:$summary"
 
+# The player plays the take's sound too, the same way.
+export SDL_DISKAUDIOFILE="$WORK/player.raw" ZIVO_PICTURE_LOG="$WORK/player.log"
+start_player "$WORK/take24"
+open_main_window
+wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the player's disk driver wrote nothing"
+sleep 1
+"$CHECK" watch "$SDL_DISKAUDIOFILE" "$WORK/growth_player.log" 8 &
+watcher=$!
+sleep 0.5
+point_at $((MAIN_X + 300)) $((MAIN_Y + 200))
+xdotool key Home ctrl+Return
+wait_for 30 test -s "$ZIVO_PICTURE_LOG" || fail "no picture was noted in the player"
+wait "$watcher"
+kill_program
+"$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth_player.log" "$ZIVO_PICTURE_LOG" 24 12 36 60 84 \
+    >"$WORK/check_player.txt"
+status=$?
+cat "$WORK/check_player.txt"
+[ "$status" -eq 0 ] || fail "the player's pictures are not within a frame of the sound"
+echo "sync in the player: $(tail -n1 "$WORK/check_player.txt")"
+pass "the player plays the take's sound, every click within a frame of its white picture"
+
 # Stepping plays the selected capture's frame of sound, one frame long: a
 # tone as loud as its frame's number (frame k at k x 2 %), 24 captures at
 # 24/s, captures 2-6 then 5 and 4 stepped to.
