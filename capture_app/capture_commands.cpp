@@ -142,7 +142,7 @@ void ZivoCaptureUI::start(int live)
         imgv->camera_lost = true;  // L, and the retries, open the camera again
         resume_live_ = true;
         last_reconnect_ = now_seconds();
-        show_status(kRetrying);
+        show_camera_error(kRetrying);
     }
     update_totals();
 }
@@ -184,7 +184,7 @@ bool ZivoCaptureUI::reconnect(bool quiet)
     last_reconnect_ = now_seconds();
     probe_.search();
     if (!quiet)
-        show_status(kRetrying);
+        show_camera_error(kRetrying);
     return false;
 }
 
@@ -212,6 +212,8 @@ void ZivoCaptureUI::probe_found()
     std::fputs("Camera back\n", stderr);
     imgv->camera_lost = false;
     station_event(JsonValue::object().set("event", "camera_back"));
+    // The camera's own news replaces its loss, acted on or not.
+    retract_camera_error();
     show_status("Câmera reconectada.");
     if (resume_live_) {
         resume_live_ = false;
@@ -246,7 +248,7 @@ void ZivoCaptureUI::camera_went()
     btn_flicker->value(0);
     imgv->setModeViewer(0, 0, nullptr);
     last_reconnect_ = now_seconds();
-    show_status(kRetrying);
+    show_camera_error(kRetrying);
 }
 
 void ZivoCaptureUI::camera_not_found()
@@ -402,7 +404,7 @@ void ZivoCaptureUI::capture()
     // picture ever goes into the take.
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_error("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
+        show_camera_error("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
         return;
     }
     if (shoot_still())

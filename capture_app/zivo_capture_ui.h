@@ -249,6 +249,8 @@ public:
     // into the session's history (H, or a click on the status line).
     void show_status(const char* text);
     void show_error(const std::string& text);
+    void show_camera_error(const std::string& text);
+    void retract_camera_error();
     void show_message(const std::string& text);
     void open_message_history() override;
     // A key or click of the animator's: an error shown before it may now
@@ -403,6 +405,7 @@ private:
     bool message_open_ = false;
     std::string status_;
     bool status_error_ = false;
+    bool status_about_camera_ = false;  // the error says the camera is away
     unsigned actions_ = 0;        // the animator's keys and clicks so far
     unsigned error_actions_ = 0;  // ... when the error on the line was said
     MessageHistory said_;

@@ -112,6 +112,10 @@ unplug_camera() {
     wait "$CAMERA_PID" 2>/dev/null
     CAMERA_PID=
 }
+# The station's status line, in the last shot, in the error colour (dark red).
+status_line_is_error() {
+    near $(pixel $((MAIN_X + 700)) $((MAIN_Y + 713))) 139 0 0
+}
 
 display_line_written() {
     [ "$(wc -l <"$WORK/display")" -ge 1 ]
