@@ -9,6 +9,7 @@
 #include "capture_app/capture_viewer.h"
 #include "capture_app/message_history.h"
 #include "capture_app/stills_shots.h"
+#include "capture_app/take_pictures.h"
 #include "capture_app/thumbnails.h"
 #include "capture_app/timeline.h"
 #include "planning/plan.h"
@@ -339,6 +340,10 @@ private:
     double longest_gap_ = 0, longest_blocked_ = 0;
     CameraProbe probe_{[] { return find_live_camera(config_filename()); }};
     void save_failed(const std::string& why);
+    // Captures a full disk kept out of the take, written by the next Space.
+    std::vector<UnsavedCapture> unsaved_;
+    void write_unsaved();
+    bool quit_losing_unsaved();
     void update_totals();
     void show_sizes();
     bool follow_turn();
