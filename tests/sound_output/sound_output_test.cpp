@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,66 @@ TEST(SoundOutput, TheDiskDriverGetsTheCueAndTheClockNeverLeadsIt)
     EXPECT_GE(n, expected_first + 16000);
     for (; i < got.size(); ++i)
         ASSERT_EQ(0, got[i]) << "silence after stop";
+    std::remove(raw.c_str());
+    rmdir(dir);
+}
+
+// The window's calls never wait on the device, whatever they come in
+// between its buffers: a device that takes a buffer only every 400 ms (the
+// disk driver paced so), and thousands of random plays, stops and looks at
+// the clock, each timed. The clock keeps its rules all along: -1 when
+// stopped, never before a cue's start, never going back within a cue.
+TEST(SoundOutput, CallsNeverWaitOnTheDevice)
+{
+    char dir[] = "/tmp/zivo-sound-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string raw = std::string(dir) + "/slow.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "400", 1);
+    SoundOutput out;
+    out.open();
+    ASSERT_TRUE(wait_state(out, SoundOutput::State::Ready, 10)) << out.problem();
+    unsetenv("SDL_DISKAUDIODELAY");
+
+    auto pcm = std::make_shared<SoundPcm>(size_t(48000) * 2, int16_t(100));
+    unsigned seed = 23;
+    auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    double longest = 0;
+    bool playing = false;
+    int64_t from = 0, last = 0;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 4000 && seconds_since(t0) < 20; ++i) {
+        const unsigned op = next(10);
+        const auto before = Clock::now();
+        if (op == 0) {
+            from = int64_t(next(100000)) - 20000;
+            SoundCue cue{pcm, int64_t(next(4000)) - 2000, from, next(2) ? from + 2000 : -1,
+                         next(2) == 1};
+            ASSERT_TRUE(out.play(cue));
+            playing = true;
+            last = from;
+        } else if (op == 1) {
+            out.stop();
+            playing = false;
+        } else {
+            const int64_t heard = out.heard();
+            if (!playing) {
+                ASSERT_EQ(-1, heard) << "step " << i;
+            } else {
+                ASSERT_GE(heard, from) << "step " << i;
+                ASSERT_GE(heard, last) << "step " << i;
+                last = heard;
+            }
+        }
+        longest = std::max(longest, seconds_since(before));
+        if (next(50) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(next(30)));
+    }
+    EXPECT_LT(longest, 0.1) << "a call waited on the device";
     std::remove(raw.c_str());
     rmdir(dir);
 }
