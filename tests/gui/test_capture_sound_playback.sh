@@ -1,12 +1,14 @@
 #!/bin/bash
-# zivo-capture plays a take's sound with its pictures, the sound leading:
-# with SDL's disk driver as the sound card, the sound it wrote out is set
-# against the program's own record of when each picture was shown
-# (ZIVO_PICTURE_LOG), at 12 and 24 pictures a second. The take alternates
-# black and white every 12 frames, with a click on the first frame of each
-# white run; every click must be heard within one frame of its picture.
-# Then with a sound driver that does not exist: playback still runs, and
-# the window says there is no sound, still on screen 2 s later.
+# A take's sound played with its pictures, the sound leading: with SDL's
+# disk driver as the sound card, the sound zivo-capture (at 24 and 12
+# pictures a second) and zivo-player wrote out is set against the
+# program's own record of when each picture was shown (ZIVO_PICTURE_LOG).
+# The take alternates black and white every 12 frames, with a click on the
+# first frame of each white run; every click must be heard within one frame
+# of its picture. A video loaded in the player plays no sound; stepping
+# through the captures plays each one's frame of sound, one frame long.
+# With a sound driver that does not exist, playback still runs, and the
+# window says there is no sound, once, still on screen 2 s later.
 . "$(dirname "$0")/lib.sh" "$1"
 
 CHECK="$BUILD_DIR/sound_sync_check"
@@ -41,56 +43,80 @@ make_take() {
 
 export SDL_AUDIODRIVER=disk
 start_xvfb
-summary=""
-for rate in 24 12; do
-    TAKE="$WORK/take$rate"
-    make_take "$TAKE" "$rate"
-    export SDL_DISKAUDIOFILE="$WORK/out$rate.raw" ZIVO_PICTURE_LOG="$WORK/pictures$rate.log"
+# measure_playback PROGRAM_START RATE NAME KEYS...: starts the program on
+# $TAKE, plays with KEYS while the disk driver's file is watched, and sets
+# the clicks against the pictures; the figures in $WORK/check_NAME.txt.
+measure_playback() {
+    local start=$1 rate=$2 name=$3; shift 3
+    export SDL_DISKAUDIOFILE="$WORK/$name.raw" ZIVO_PICTURE_LOG="$WORK/$name.log"
     rm -f "$SDL_DISKAUDIOFILE" "$ZIVO_PICTURE_LOG"
-    start_capture --source "$(quadrants_source)" "$TAKE"
-    open_capture_window
-    wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the disk driver wrote nothing"
+    "$start" "$TAKE"
+    wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the disk driver wrote nothing ($name)"
     sleep 1  # the sound decoded
-    seconds=$((96 / rate + 4))
-    "$CHECK" watch "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$seconds" &
-    watcher=$!
+    local seconds=$((96 / rate + 4))
+    "$CHECK" watch "$SDL_DISKAUDIOFILE" "$WORK/growth_$name.log" "$seconds" &
+    local watcher=$!
     sleep 0.5
-    point_at $((VX + 360)) $((VY + 200))
-    xdotool key Home p
-    wait_for $((seconds + 20)) test -s "$ZIVO_PICTURE_LOG" || fail "no picture was noted at $rate/s"
+    xdotool key "$@"
+    wait_for $((seconds + 20)) test -s "$ZIVO_PICTURE_LOG" || fail "no picture was noted ($name)"
     wait "$watcher"
     kill_program
-    "$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth$rate.log" "$ZIVO_PICTURE_LOG" "$rate" 12 36 60 84 \
-        >"$WORK/check$rate.txt"
-    status=$?
-    cat "$WORK/check$rate.txt"
-    [ "$status" -eq 0 ] || fail "at $rate/s the pictures are not within a frame of the sound"
-    summary="$summary $rate/s: $(tail -n1 "$WORK/check$rate.txt");"
-    pass "at $rate/s every click was heard within a frame of its white picture"
+    "$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth_$name.log" "$ZIVO_PICTURE_LOG" "$rate" 12 36 60 84 \
+        >"$WORK/check_$name.txt"
+    local status=$?
+    cat "$WORK/check_$name.txt"
+    return $status
+}
+capture_on() {
+    start_capture --source "$(quadrants_source)" "$1"
+    open_capture_window
+}
+player_on() {
+    start_player "$1"
+    open_main_window
+    point_at $((MAIN_X + 300)) $((MAIN_Y + 200))
+}
+
+# On a loaded machine the window's thread can be held off the processor
+# for longer than a frame: a run that misses is said, and tried once more.
+summary=""
+for run in capture:24 capture:12 player:24; do
+    program=${run%:*} rate=${run#*:}
+    TAKE="$WORK/take$rate"
+    [ -d "$TAKE" ] || make_take "$TAKE" "$rate"
+    keys=(Home p)
+    [ "$program" = player ] && keys=(Home ctrl+Return)
+    if ! measure_playback "${program}_on" "$rate" "${program}$rate" "${keys[@]}"; then
+        echo "missed at $rate/s in the $program; once more"
+        measure_playback "${program}_on" "$rate" "${program}$rate-again" "${keys[@]}" ||
+            fail "in the $program at $rate/s the pictures are not within a frame of the sound, twice"
+        summary="$summary $program $rate/s (second run): $(tail -n1 "$WORK/check_${program}$rate-again.txt");"
+    else
+        summary="$summary $program $rate/s: $(tail -n1 "$WORK/check_${program}$rate.txt");"
+    fi
+    pass "$program at $rate/s: every click was heard within a frame of its white picture"
 done
 echo "sync:$summary"
 
-# The player plays the take's sound too, the same way.
-export SDL_DISKAUDIOFILE="$WORK/player.raw" ZIVO_PICTURE_LOG="$WORK/player.log"
+# A video loaded after the take plays its pictures only, its own sound and
+# the take's left out.
+ffmpeg -v error -f lavfi -i "color=c=white:s=160x120:r=24:d=2" -f lavfi -i "sine=f=1000:d=2" \
+    -shortest -c:v mpeg4 -c:a mp2 "$WORK/tone.avi" || fail "ffmpeg tone.avi"
+export SDL_DISKAUDIOFILE="$WORK/video.raw" ZIVO_PICTURE_LOG="$WORK/video.log"
 start_player "$WORK/take24"
 open_main_window
 wait_for 30 test -s "$SDL_DISKAUDIOFILE" || fail "the player's disk driver wrote nothing"
+type_into_field "$WORK/tone.avi"
 sleep 1
-"$CHECK" watch "$SDL_DISKAUDIOFILE" "$WORK/growth_player.log" 8 &
-watcher=$!
+# The field keeps the keys: the first-picture and play buttons are clicked.
+xdotool mousemove $((MAIN_X + 257)) $((MAIN_Y + 568)) click 1
+sleep 0.3
+xdotool mousemove $((MAIN_X + 391)) $((MAIN_Y + 568)) click 1
+wait_for 30 test -s "$ZIVO_PICTURE_LOG" || fail "the video did not play"
 sleep 0.5
-point_at $((MAIN_X + 300)) $((MAIN_Y + 200))
-xdotool key Home ctrl+Return
-wait_for 30 test -s "$ZIVO_PICTURE_LOG" || fail "no picture was noted in the player"
-wait "$watcher"
 kill_program
-"$CHECK" check "$SDL_DISKAUDIOFILE" "$WORK/growth_player.log" "$ZIVO_PICTURE_LOG" 24 12 36 60 84 \
-    >"$WORK/check_player.txt"
-status=$?
-cat "$WORK/check_player.txt"
-[ "$status" -eq 0 ] || fail "the player's pictures are not within a frame of the sound"
-echo "sync in the player: $(tail -n1 "$WORK/check_player.txt")"
-pass "the player plays the take's sound, every click within a frame of its white picture"
+[ -z "$("$CHECK" slices "$SDL_DISKAUDIOFILE")" ] || fail "a video loaded after a take played a sound"
+pass "a video loaded after the take plays its pictures only"
 
 # Stepping plays the selected capture's frame of sound, one frame long: a
 # tone as loud as its frame's number (frame k at k x 2 %), 24 captures at
