@@ -395,6 +395,8 @@ private:
     void change_plan(const std::string& what, const std::function<void(Plan&)>& change);
     void save_plan();
     void plan_shown();
+    // Pinned captures follow their pictures through a change of the take.
+    void pins_follow_take(const std::vector<TakeShot>& before);
     void place_text(PicturePoint p);
     void choose_at(PicturePoint p);
     int path_in_hand() const;
