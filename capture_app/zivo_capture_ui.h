@@ -198,6 +198,8 @@ public:
     void toggle_guide(unsigned guide) override;
     void set_mirror(bool x, bool y) override;
     void cycle_focus() override;
+    void toggle_full_screen() override;
+    int windowed_[4] = {0, 0, 0, 0};  // x, y, w, h before full screen
 
     // Planning the move over the view (planning_commands.cpp): drawing
     // tools, layers, motion paths, pinned captures, the difference view and
