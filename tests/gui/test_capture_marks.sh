@@ -143,3 +143,5 @@ wait_for 10 eval '! grep -q "MBP" "$TAKE/marks.txt"' || fail "an empty mark did 
 untagged() { screenshot && ! tagged 6; }
 wait_for 30 untagged || fail "the removed mark is still drawn"
 pass "an empty text takes the mark off"
+[ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/mark_memory.png "$WORK"/mark_live.png "$WORK"/mark_shifted.png "$KEEP_SHOTS"/
+exit 0
