@@ -19,7 +19,7 @@ ffmpeg -v error -i "$work/long.wav" -b:a 128k "$work/long.mp3"
 for file in long.mp3 long.wav; do
     best_first=999999; best_all=999999; best_peer=999999
     for round in 1 2 3; do
-        read -r _ frames _ first _ _ _ all < <("$build/sound_waveform" "$work/$file" 24)
+        read -r _ frames _ first _ _ _ all < <("$build/sound_waveform" "$work/$file" 24 2>/dev/null)
         best_first=$(python3 -c "print(min($best_first, $first))")
         best_all=$(python3 -c "print(min($best_all, $all))")
         start=$(date +%s.%N)
