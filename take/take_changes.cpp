@@ -84,21 +84,29 @@ bool removed_folder_ready(const std::string& dir, std::string& why)
     return true;
 }
 
+// "FILE.YYYYMMDD-HHMMSS.bak" beside `file`, holding `text`: 0 with `made`
+// its path, or the errno.
+int dated_copy(const std::string& file, const std::string& text, std::string& made)
+{
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    made = file + "." + stamp + ".bak";
+    for (int copy = 2; exists(made) && copy < 100; ++copy)
+        made = file + "." + stamp + "-" + std::to_string(copy) + ".bak";
+    return take_io_replace(made, text);
+}
+
 // A dated copy of take.txt as it was read, before it is first written anew.
 bool keep_original_list(Take& take, std::string& why)
 {
     std::ifstream in(take_list_path(take.dir), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string path = take_list_path(take.dir) + "." + stamp + ".bak";
-    for (int copy = 2; exists(path) && copy < 100; ++copy)
-        path = take_list_path(take.dir) + "." + stamp + "-" + std::to_string(copy) + ".bak";
-    if (const int err = take_io_replace(path, text.str())) {
+    std::string path;
+    if (const int err = dated_copy(take_list_path(take.dir), text.str(), path)) {
         why = "a cópia de take.txt como estava não pôde ser gravada: " + file_error_text(err);
         return false;
     }
@@ -133,15 +141,8 @@ bool marks_apply(Take& take, const TakeMarks& marks, std::string& why)
                   (now.problem.empty() ? std::string("sem acesso") : now.problem) + ")";
             return false;
         }
-        char stamp[32];
-        const std::time_t t = std::time(nullptr);
-        std::tm local = {};
-        localtime_r(&t, &local);
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-        std::string path = take_marks_path(take.dir) + "." + stamp + ".bak";
-        for (int copy = 2; exists(path) && copy < 100; ++copy)
-            path = take_marks_path(take.dir) + "." + stamp + "-" + std::to_string(copy) + ".bak";
-        if (const int err = take_io_replace(path, text.str())) {
+        std::string path;
+        if (const int err = dated_copy(take_marks_path(take.dir), text.str(), path)) {
             why = "a cópia de marks.txt como estava não pôde ser gravada: " + file_error_text(err);
             return false;
         }
