@@ -156,6 +156,7 @@ void ZivoCaptureUI::back_to_live()
     if (playing_)
         return;  // the play command does it when it ends
     position_list();
+    imgv->test_shot_beside = false;
     bool flicker = btn_flicker->value() != 0;
     if (want_live_ || flicker) {
         if (imgv->camera_lost && !reconnect(false)) {

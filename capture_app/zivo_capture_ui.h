@@ -349,6 +349,8 @@ private:
     double longest_gap_ = 0, longest_blocked_ = 0;
     CameraProbe probe_{[] { return find_live_camera(config_filename()); }};
     void save_failed(const std::string& why);
+    void keep_test_still(StillsShot& shot);
+    void test_shot_taken(const zivo::Frame& picture, const std::string& files);
     // Captures a full disk kept out of the take, written by the next Space.
     std::vector<UnsavedCapture> unsaved_;
     void write_unsaved();
