@@ -520,6 +520,7 @@ void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, in
     const int before = int(shots_before.size());
     if (imgv->capture_point > 0 && imgv->capture_point < before)
         imgv->capture_point += int(take.shots.size()) - before;
+    pins_follow_take(shots_before);
     const bool was_live = timeline->selected() == timeline->live_cell();
     timeline_changed();
     if (was_live)

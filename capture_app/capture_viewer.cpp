@@ -137,6 +137,8 @@ int CaptureViewer::difference_capture() const
 {
     if (!difference_view || live == 0 || anim_list == nullptr)
         return 0;
+    if (difference_with > 0 && difference_with <= imglist_getTotalFrames(anim_list))
+        return difference_with;
     if (overlay.plan != nullptr && !overlay.plan->pins.empty())
         return overlay.plan->pins.back().capture;
     return shown_capture() - 1;

@@ -47,8 +47,11 @@ public:
     PlanOverlay overlay;
     // The difference view: the live picture's difference from a capture,
     // bright where they differ, dark where they agree: from the capture
-    // pinned last, else the capture before the live slot.
+    // chosen, else the one pinned last, else the capture before the live slot.
     bool difference_view = false;
+    // The capture chosen for it (from 1): the one selected when it was
+    // turned on; 0 for the pinned or the previous one.
+    int difference_with = 0;
     // The capture the difference view compares with (from 1), 0 none.
     int difference_capture() const;
     // Reference footage, its frame k + offset with capture k (from 1), over

@@ -207,6 +207,8 @@ public:
     void toggle_guide(unsigned guide) override;
     void set_mirror(bool x, bool y) override;
     void cycle_focus() override;
+    void toggle_full_screen() override;
+    int windowed_[4] = {0, 0, 0, 0};  // x, y, w, h before full screen
 
     // Planning the move over the view (planning_commands.cpp): drawing
     // tools, layers, motion paths, pinned captures, the difference view and
@@ -404,6 +406,8 @@ private:
     void change_plan(const std::string& what, const std::function<void(Plan&)>& change);
     void save_plan();
     void plan_shown();
+    // Pinned captures follow their pictures through a change of the take.
+    void pins_follow_take(const std::vector<TakeShot>& before);
     void place_text(PicturePoint p);
     void choose_at(PicturePoint p);
     int path_in_hand() const;

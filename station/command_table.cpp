@@ -343,6 +343,12 @@ CommandResult mirror(StationEffects& fx, const StationState& now, const CommandA
     return ok();
 }
 
+CommandResult full_screen(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.toggle_full_screen();
+    return ok();
+}
+
 CommandResult focus(StationEffects& fx, const StationState&, const CommandArgs&)
 {
     fx.cycle_focus();
@@ -478,6 +484,7 @@ const std::vector<StationCommand> kCommands = {
     {"guide", "number", "Mostrar ou esconder a guia number (de 1 a 6)", true, true, guide},
     {"mirror", "x y", "Espelhar a imagem na tela (x, y: true ou false)", true, true, mirror},
     {"focus", "", "Conferir o foco: 100 %, 200 %, desligado", true, false, focus},
+    {"full_screen", "", "Tela cheia, ou de volta à janela", true, false, full_screen},
     {"filter", "", "Escolher o filtro da câmera", false, false, filter},
     {"camera_settings", "", "Ajustes da câmera", false, false, camera_settings},
     {"lock_settings", "on", "Travar os ajustes da câmera fotográfica", true, false,

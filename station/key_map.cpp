@@ -94,6 +94,7 @@ KeyMap default_key_map()
     bind("r", "short_play");
     bind("z", "focus");
     bind("F1", "key_help");
+    bind("F11", "full_screen");
     // Planning the move over the view.
     bind("Alt+f", "draw_tool", {{"tool", "free"}});
     bind("Alt+l", "draw_tool", {{"tool", "line"}});

@@ -71,6 +71,7 @@ public:
     virtual void toggle_guide(unsigned guide) = 0;
     virtual void set_mirror(bool x, bool y) = 0;
     virtual void cycle_focus() = 0;
+    virtual void toggle_full_screen() = 0;
 
     // Windows of their own: only from the keyboard and the buttons.
     virtual void choose_filter() = 0;

@@ -80,6 +80,7 @@ TEST(CommandTable, ChecksArgumentsAndCallsTheEffects)
         {"interval", {{"seconds", "1e3"}}, false, ""},
         {"interval", {{"count", "-2"}}, false, ""},
         {"test_shot", {}, true, "test_shot"},
+        {"full_screen", {}, true, "full_screen"},
         {"fly", {}, false, ""},
     };
     for (const Case& c : cases) {

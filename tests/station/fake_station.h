@@ -48,6 +48,7 @@ public:
         note("mirror " + std::to_string(x) + std::to_string(y));
     }
     void cycle_focus() override { note("focus"); }
+    void toggle_full_screen() override { note("full_screen"); }
     void choose_filter() override { note("filter"); }
     void camera_settings() override { note("camera_settings"); }
     void export_take() override { note("export"); }
