@@ -22,6 +22,7 @@ void CaptureViewer::draw()
     ImageViewer::draw();
     draw_aids();
     draw_corner();
+    draw_mark();
     if (!fetching)
         return;
     // The live step turns both off when no picture came.
@@ -75,6 +76,38 @@ void CaptureViewer::draw_corner()
     for (const std::string& word : words) {
         gl_draw(word.c_str(), int(x), y0 + 9);
         x += gl_width(word.c_str()) + 8;
+    }
+}
+
+// The mark, black on the strip's yellow tag, large enough to read from the
+// puppet; word by word like the corner's text.
+void CaptureViewer::draw_mark()
+{
+    if (mark_of == nullptr || anim_list == nullptr)
+        return;
+    const std::string text = mark_of(mark_of_data, shown_capture(), live != 0);
+    if (text.empty())
+        return;
+    gl_font(FL_HELVETICA_BOLD, 24);
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t space = std::min(text.find(' ', at), text.size());
+        if (space > at)
+            words.push_back(text.substr(at, space - at));
+        at = space + 1;
+    }
+    double width = 0;
+    for (const std::string& word : words)
+        width += gl_width(word.c_str()) + 9;
+    // Above the focus check's label when that is on.
+    const int x0 = 6, y0 = focus_zoom > 0 && live != 0 ? 30 : 6;
+    gl_color(fl_rgb_color(250, 215, 40));
+    glRecti(x0, y0, x0 + int(width) + 12, y0 + 34);
+    gl_color(FL_BLACK);
+    double x = x0 + 8;
+    for (const std::string& word : words) {
+        gl_draw(word.c_str(), int(x), y0 + 10);
+        x += gl_width(word.c_str()) + 9;
     }
 }
 
