@@ -198,6 +198,15 @@ public:
     void scrub_selected();
     // Says once, in the status line, that there is no sound output.
     void sound_news();
+    // Reading the track (mark_commands.cpp): K types a mark of the sound on
+    // the selected frame (the live cell: the frame the next capture fills);
+    // an empty text takes it off. Shown over the strip's waveform and in
+    // the view's bottom left corner.
+    void edit_mark() override;
+    void set_mark(const std::string& text) override;
+    void marks_changed();
+    long mark_frame() const;
+    static std::string mark_of(void* ui, int capture, bool live);
 
     // Seeing the shot: onion layers, guides, mirror, focus check.
     void set_onion_layers(int layers) override;

@@ -399,6 +399,20 @@ CommandResult sound_shift(StationEffects& fx, const StationState&, const Command
     return ok();
 }
 
+CommandResult mark_edit(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.edit_mark();
+    return ok();
+}
+
+CommandResult mark(StationEffects& fx, const StationState&, const CommandArgs& a)
+{
+    if (!a.has("text"))
+        return fail("falta \"text\": o texto da marca (vazio tira a marca)");
+    fx.set_mark(a.text("text"));
+    return ok();
+}
+
 CommandResult export_take(StationEffects& fx, const StationState&, const CommandArgs&)
 {
     fx.export_take();
@@ -480,6 +494,9 @@ const std::vector<StationCommand> kCommands = {
     {"sound_remove", "", "Retirar o som da tomada (vai para a pasta removed)", true, false, sound_remove},
     {"sound_shift", "delta", "Deslocar o som contra as imagens (delta: quadros, de -1000 a 1000)", true,
      false, sound_shift},
+    {"mark_edit", "", "Escrever a marca do som (A, E, O, MBP, FV, L, WQ, rest...) do quadro escolhido",
+     false, false, mark_edit},
+    {"mark", "text", "Pôr a marca text no quadro escolhido (text vazio tira a marca)", true, false, mark},
     {"export", "", "Exportar a tomada", false, false, export_take},
     {"history", "", "Histórico de mensagens", false, false, history},
     {"key_help", "", "As teclas e o que fazem", false, false, key_help},

@@ -70,6 +70,7 @@ KeyMap default_key_map()
     bind("Ctrl+Shift+i", "sound_remove");
     bind("comma", "sound_shift", {{"delta", "-1"}});
     bind("period", "sound_shift", {{"delta", "1"}});
+    bind("k", "mark_edit");
     bind("Ctrl+f", "filter");
     bind("Ctrl+q", "quit");
     bind("Ctrl+t", "lock_settings");

@@ -208,6 +208,12 @@ wait_for 30 dark_and_bright || fail "the difference view is not dark where still
 xdotool key alt+d
 wait_for 30 view_is 80 120 255 0 0 || fail "the difference view did not end"
 pass "the difference view: dark for the still scene, bright where the square moved"
+# Capture 1 (blue) chosen in the strip: the camera compared with it, live.
+xdotool key Home alt+d
+wait_for 30 view_is 80 120 255 0 255 || fail "not compared with the chosen capture: $(pixel $((VX + 80)) $((VY + 120)))"
+xdotool key alt+d
+wait_for 30 view_is 80 120 255 0 0 || fail "the difference view with capture 1 did not end live"
+pass "the difference view against the capture chosen in the strip"
 xdotool key BackSpace
 wait_for 30 ticks_right 0 || fail "after BackSpace the highlight did not go back"
 pass "the next tick moves on after Space and back after BackSpace; a capture stepped onto shows its own"

@@ -52,6 +52,8 @@ public:
     void choose_filter() override { note("filter"); }
     void camera_settings() override { note("camera_settings"); }
     void export_take() override { note("export"); }
+    void edit_mark() override { note("mark_edit"); }
+    void set_mark(const std::string& text) override { note("mark [" + text + "]"); }
     void open_message_history() override { note("history"); }
     void show_key_help() override { note("key_help"); }
     void lock_stills_settings(bool on) override { note("lock " + std::to_string(on)); }
