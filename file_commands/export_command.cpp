@@ -4,6 +4,8 @@
 #include "files/file_errors.h"
 #include "files/file_paths.h"
 #include "media/export_preset.h"
+#include "media/export_size_bounds.h"
+#include "media/take_import.h"
 #include "media/test_file.h"
 
 #include <FL/Fl.H>
@@ -150,12 +152,25 @@ bool write_take(void* data)
     return write_take_file(*e->dir, *e->take, *e->name);
 }
 
+// Whether the format takes the size, said before anything is read.
+bool size_fits(const std::string& name, int width, int height)
+{
+    const std::string refusal = export_size_refusal(name.c_str(), width, height);
+    if (refusal.empty())
+        return true;
+    fl_alert("A animação não pode ser exportada para %s:\n%s\nUse outro formato.",
+             path_file_name(name).c_str(), refusal.c_str());
+    return false;
+}
+
 }  // namespace
 
 ExportResult export_animation(Fl_Window* window, ImgList* list, const std::string& name,
                               const ExportPreset* chosen)
 {
     ExportPresetForName preset(name, chosen);
+    if (!size_fits(name, list->width, list->height))
+        return kExportRefused;
     // A JPEG list has a file a capture; the others a picture a real frame.
     const long pictures = is_jpeg_list_name(name) ? imglist_getTotalFrames(list)
                                                   : imglist_getTotalRealFrames(list);
@@ -167,6 +182,9 @@ ExportResult export_take(Fl_Window* window, const std::string& dir, const TakeLi
                          const std::string& name, const ExportPreset* chosen)
 {
     ExportPresetForName preset(name, chosen);
+    int width = 0, height = 0;
+    if (take_picture_size(dir, take, width, height) && !size_fits(name, width, height))
+        return kExportRefused;
     long pictures = 0;
     for (const TakeShot& shot : take.shots)
         pictures += is_jpeg_list_name(name) ? 1 : shot.duration;

@@ -26,7 +26,7 @@ public:
         bar_->minimum(0);
         bar_->maximum(total > 0 ? float(total) : 1.0f);
         bar_->selection_color(FL_BLUE);
-        note_ = new Fl_Box(15, 66, 390, 20, "A estação aguarda o fim da exportação.");
+        note_ = new Fl_Box(15, 66, 390, 20, "Edições e comandos aguardam o fim da exportação.");
         note_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         note_->labelsize(12);
         cancel_ = new Fl_Button(300, 93, 105, 28, "Cancelar");

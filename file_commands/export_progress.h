@@ -9,7 +9,8 @@
 
 #include <string>
 
-enum ExportResult { kExportWritten = 0, kExportFailed, kExportCancelled };
+// Refused: the size does not fit the format; said in the window already.
+enum ExportResult { kExportWritten = 0, kExportFailed, kExportCancelled, kExportRefused };
 
 // Work that writes the export, on a thread of its own: it must not touch
 // the window. True when the file was written.

@@ -24,10 +24,7 @@ const SizeBound kBounds[] = {
     {"libx264", "H.264", 16384, 16384, true, false},
     {"libwebp_anim", "WebP", 16383, 16383, false, false},
     {"gif", "GIF", 65535, 65535, false, false},
-    {"prores_ks", "ProRes", 65535, 65535, false, false},
-    {"ffv1", "FFV1", 65535, 65535, false, false},
-    {"png", "PNG", 65535, 65535, false, false},
-    {"tiff", "TIFF", 65535, 65535, false, false},
+    // ProRes, FFV1, PNG and TIFF have only the library's bound below.
 };
 
 // libjpeg's own bound for a numbered JPEG list.
