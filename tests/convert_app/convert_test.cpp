@@ -574,7 +574,8 @@ TEST_F(ConvertTool, InterruptedItLeavesNoTemporaryFileAndTheOldOutput)
 // the old ones of the same names are as they were, nothing hidden is left.
 TEST_F(ConvertTool, InterruptedSequenceLeavesTheFolderAsItWas)
 {
-    List list = make_list(720, 480, {150});
+    // 150 different captures: a JPEG list has a file for each.
+    List list = make_list(720, 480, std::vector<int>(150, 1));
     const std::string input = dir_.file("long.avi");
     ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), input.c_str(), 0, 0));
     struct Case {
