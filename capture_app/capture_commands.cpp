@@ -142,7 +142,7 @@ void ZivoCaptureUI::start(int live)
         imgv->camera_lost = true;  // L, and the retries, open the camera again
         resume_live_ = true;
         last_reconnect_ = now_seconds();
-        show_status(kRetrying);
+        show_camera_error(kRetrying);
     }
     update_totals();
 }
@@ -156,6 +156,7 @@ void ZivoCaptureUI::back_to_live()
     if (playing_)
         return;  // the play command does it when it ends
     position_list();
+    imgv->test_shot_beside = false;
     bool flicker = btn_flicker->value() != 0;
     if (want_live_ || flicker) {
         if (imgv->camera_lost && !reconnect(false)) {
@@ -184,7 +185,7 @@ bool ZivoCaptureUI::reconnect(bool quiet)
     last_reconnect_ = now_seconds();
     probe_.search();
     if (!quiet)
-        show_status(kRetrying);
+        show_camera_error(kRetrying);
     return false;
 }
 
@@ -212,6 +213,8 @@ void ZivoCaptureUI::probe_found()
     std::fputs("Camera back\n", stderr);
     imgv->camera_lost = false;
     station_event(JsonValue::object().set("event", "camera_back"));
+    // The camera's own news replaces its loss, acted on or not.
+    retract_camera_error();
     show_status("Câmera reconectada.");
     if (resume_live_) {
         resume_live_ = false;
@@ -246,7 +249,7 @@ void ZivoCaptureUI::camera_went()
     btn_flicker->value(0);
     imgv->setModeViewer(0, 0, nullptr);
     last_reconnect_ = now_seconds();
-    show_status(kRetrying);
+    show_camera_error(kRetrying);
 }
 
 void ZivoCaptureUI::camera_not_found()
@@ -366,6 +369,22 @@ void ZivoCaptureUI::escape()
         set_live(true);
 }
 
+// Captures kept in memory are lost when the program ends: asked first.
+bool ZivoCaptureUI::quit_losing_unsaved()
+{
+    const int n = int(unsaved_.size());
+    const std::string question =
+        (n == 1 ? std::string("Uma captura não pôde ser gravada na tomada (disco cheio?) e está só na "
+                              "memória.")
+                : std::to_string(n) + " capturas não puderam ser gravadas na tomada (disco cheio?) e "
+                                      "estão só na memória.") +
+        (n == 1 ? "\nAo sair, ela se perde. Libere espaço e pressione Espaço para gravá-la."
+                : "\nAo sair, elas se perdem. Libere espaço e pressione Espaço para gravá-las.") +
+        "\n\nSair mesmo assim?";
+    // Enter and Escape keep the program open; only the button loses them.
+    return fl_choice("%s", nullptr, "Não sair", "Sair e perder", question.c_str()) == 2;
+}
+
 // Every thread that can call a camera, a driver or the libraries ends
 // before anything static is destroyed: the shots (photographs under way
 // are kept and named; removals from the camera still queued are given up),
@@ -377,7 +396,12 @@ void ZivoCaptureUI::quit()
     static bool quitting = false;
     if (quitting)
         return;
+    if (!unsaved_.empty() && !quit_signal_received() && !quit_losing_unsaved())
+        return;
     quitting = true;
+    if (!unsaved_.empty())
+        std::fprintf(stderr, "%zu capture(s) kept in memory by a full disk are lost\n",
+                     unsaved_.size());
     constexpr std::chrono::seconds kBound(10);
     control_.stop();  // removes its socket
     bool ended = stills_shots.stop(kBound);
@@ -398,11 +422,17 @@ void ZivoCaptureUI::quit()
 
 void ZivoCaptureUI::capture()
 {
+    // A capture kept in memory by a full disk goes into the take first:
+    // this press writes it, in its place, and shoots nothing new.
+    if (!unsaved_.empty()) {
+        write_unsaved();
+        return;
+    }
     // A lost camera, stills camera or not, takes nothing: no stand-in
     // picture ever goes into the take.
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_error("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
+        show_camera_error("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
         return;
     }
     if (shoot_still())
@@ -459,9 +489,27 @@ void ZivoCaptureUI::save_at_capture_point(const zivo::Frame* full)
                           ? imgv->capture_point
                           : before;
     std::string why;
-    if (!save_new_captures(take, imgv->anim_list, point, full, why))
+    if (!save_new_captures(take, imgv->anim_list, point, full, why, &unsaved_))
         save_failed(why);
     captures_added(shots_before, point_before, cell_before);
+}
+
+// The captures a full disk kept out of the take go back in at the capture
+// point and are written; kept again when the disk is still full.
+void ZivoCaptureUI::write_unsaved()
+{
+    std::vector<UnsavedCapture> kept = std::move(unsaved_);
+    unsaved_.clear();
+    imgv->go_to_capture_point();
+    const zivo::Frame* full = kept.size() == 1 ? kept.front().file.get() : nullptr;
+    ImgList* list = imgv->anim_list;
+    for (UnsavedCapture& c : kept)
+        imglist_insert(list, imgnode_alloc(c.shown.release(), kFrameTime, c.duration));
+    const size_t before = take.shots.size();
+    save_at_capture_point(full);
+    if (take.shots.size() > before)
+        show_status(kept.size() == 1 ? "A captura guardada na memória foi gravada na tomada."
+                                     : "As capturas guardadas na memória foram gravadas na tomada.");
 }
 
 // After captures went in at the capture point: the point moves past them,
@@ -472,6 +520,7 @@ void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, in
     const int before = int(shots_before.size());
     if (imgv->capture_point > 0 && imgv->capture_point < before)
         imgv->capture_point += int(take.shots.size()) - before;
+    pins_follow_take(shots_before);
     const bool was_live = timeline->selected() == timeline->live_cell();
     timeline_changed();
     if (was_live)
@@ -505,8 +554,14 @@ int ZivoCaptureUI::capture_point_count() const
 void ZivoCaptureUI::save_failed(const std::string& why)
 {
     set_filter(0);
-    show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\nMotivo: " +
-                 why + ".");
+    if (unsaved_.empty()) {
+        show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\nMotivo: " +
+                     why + ".");
+        return;
+    }
+    show_message("A captura não pôde ser gravada na pasta da tomada.\nMotivo: " + why +
+                 ".\nEla está guardada na memória: libere espaço no disco e pressione Espaço "
+                 "para gravá-la.");
 }
 
 // The last capture of the take leaves it, as any other change: its file goes

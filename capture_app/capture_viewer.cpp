@@ -145,19 +145,38 @@ void CaptureViewer::draw_beside()
         reference != nullptr ? reference->frame(shown_capture() - 1 + reference_offset) : nullptr;
     if (frame == nullptr)
         return;
-    const int half = w() / 2;
-    const double scale = viewer_fit_scale(frame->GetWidth(), frame->GetHeight(), w() - half, h());
-    const ViewerPlacement p =
-        viewer_placement(w() - half, h(), frame->GetWidth(), frame->GetHeight(), scale);
+    draw_fitted(*frame, w() / 2, w() - w() / 2);
+}
+
+void CaptureViewer::draw_fitted(const zivo::Frame& frame, int x, int width)
+{
+    const double scale = viewer_fit_scale(frame.GetWidth(), frame.GetHeight(), width, h());
+    const ViewerPlacement p = viewer_placement(width, h(), frame.GetWidth(), frame.GetHeight(), scale);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(half, 0, w() - half, h());
+    glScissor(x, 0, width, h());
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glRasterPos2i(0, 0);
-    glBitmap(0, 0, 0, 0, GLfloat(half + p.raster_x), GLfloat(p.raster_y), nullptr);
+    glBitmap(0, 0, 0, 0, GLfloat(x + p.raster_x), GLfloat(p.raster_y), nullptr);
     glPixelZoom(GLfloat(p.zoom), GLfloat(-p.zoom));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glDrawPixels(frame->GetWidth(), frame->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, frame->GetData());
+    glDrawPixels(frame.GetWidth(), frame.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, frame.GetData());
+}
+
+// The capture shown on the left, the test shot on the right: the light of
+// the set now against the film's last picture, at the same size.
+void CaptureViewer::draw_test_shot_beside()
+{
+    const zivo::Frame* capture = capture_frame(imglist_getCurrentFnum(anim_list));
+    if (capture != nullptr) {
+        draw_fitted(*capture, 0, w() / 2);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, w() / 2, h());
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    draw_fitted(*test_shot, w() / 2, w() - w() / 2);
 }
 
 void CaptureViewer::draw_overlay(const PictureMap& map, bool focus)
@@ -208,6 +227,10 @@ void CaptureViewer::draw_aids()
 {
     if (live_frame == nullptr || anim_list == nullptr)
         return;
+    if (test_shot_beside && test_shot && live == 0 && flicker == 0) {
+        draw_test_shot_beside();
+        return;  // guides and plan belong to a picture drawn whole
+    }
     const int fw = live_frame->GetWidth(), fh = live_frame->GetHeight();
     const ViewerPlacement p = viewer_placement(w(), h(), fw, fh, c_scale);
     overlay.capture = shown_capture();

@@ -58,6 +58,10 @@ public:
     int reference_offset = 0;
     double reference_opacity = 0.5;
     bool reference_beside = false;
+    // A test shot beside the capture shown, each fitted to its half of the
+    // view, while memory view lasts and `test_shot_beside` holds.
+    std::unique_ptr<zivo::Frame> test_shot;
+    bool test_shot_beside = false;
     // While a planning tool is on, the left button's press, drag and release
     // go to this, in picture coordinates, instead of anything else.
     void (*on_plan_mouse)(void*, int event, PicturePoint p) = nullptr;
@@ -81,6 +85,9 @@ private:
     void draw_aids();
     void draw_difference();
     void draw_beside();
+    void draw_test_shot_beside();
+    // `frame` fitted into the view's columns from x, `width` wide.
+    void draw_fitted(const zivo::Frame& frame, int x, int width);
     // The pinned captures, the reference over the picture and the plan,
     // through the overlay texture; under the focus check only the plan.
     void draw_overlay(const PictureMap& map, bool focus);

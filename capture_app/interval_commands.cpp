@@ -1,17 +1,11 @@
-// Interval capture (a capture every N seconds, counted down in the status
-// line and the view's corner; paused by a lost camera) and test shots.
+// Interval capture: a capture every N seconds, counted down in the status
+// line and the view's corner; paused by a lost camera.
 #include "capture_app/zivo_capture_ui.h"
 
-#include "capture/video_capture.h"
-#include "capture_app/take_pictures.h"
-#include "frames/frame.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 
 namespace {
 
@@ -108,49 +102,4 @@ void ZivoCaptureUI::interval_tick()
         if (imgv->live == 0)
             imgv->redraw();  // the live view redraws on every picture
     }
-}
-
-// Into DIR/tests/, numbered after the ones there: the take's list and its
-// files are never touched.
-void ZivoCaptureUI::test_shot()
-{
-    if (take.picture_width <= 0 && take.picture_height <= 0 && video_w() <= 0) {
-        show_error("Sem imagem da câmera: nenhuma foto de teste.");
-        return;
-    }
-    const int width = take.picture_width > 0 ? take.picture_width : video_w();
-    const int height = take.picture_height > 0 ? take.picture_height : video_h();
-    zivo::Frame frame(width, height);
-    const bool got = video_lastframe(&frame) == 1;
-    // The view's own picture when the camera's full one is not at hand.
-    if (!got && imgv->live_frame == nullptr) {
-        std::fputs("Test shot: no camera picture\n", stderr);
-        show_error("Nenhuma imagem da câmera: nenhuma foto de teste.");
-        return;
-    }
-    if (!got)
-        frame = *imgv->live_frame;
-    const std::string dir = take.dir + "/tests";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::string path;
-    for (int n = 1; n < 100000; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/test_%05d.jpg", n);
-        if (!std::filesystem::exists(dir + name, ec)) {
-            path = dir + name;
-            break;
-        }
-    }
-    if (ec || path.empty() || !write_take_picture(frame, path)) {
-        std::fprintf(stderr, "Test shot not written: %s\n", std::strerror(errno));
-        show_error(std::string("A foto de teste não pôde ser gravada em tests/: ") +
-                   std::strerror(errno) + ".");
-        return;
-    }
-    const std::string name = path.substr(dir.size() + 1);
-    std::printf("Test shot %s\n", path.c_str());
-    std::fflush(stdout);
-    station_event(JsonValue::object().set("event", "test_shot").set("file", "tests/" + name));
-    show_status(("Foto de teste: tests/" + name + " (fora da tomada).").c_str());
 }

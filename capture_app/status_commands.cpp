@@ -105,6 +105,19 @@ void ZivoCaptureUI::show_error(const std::string& text)
         say(text, true);
 }
 
+// The camera's absence, said as an error until the camera is back.
+void ZivoCaptureUI::show_camera_error(const std::string& text)
+{
+    show_error(text);
+    status_about_camera_ = status_error_ && status_ == text;
+}
+
+// An error whose cause is gone no longer holds the line.
+void ZivoCaptureUI::retract_camera_error()
+{
+    if (status_error_ && status_about_camera_)
+        status_error_ = false;
+}
 
 void ZivoCaptureUI::show_ticking(const std::string& text)
 {
@@ -130,6 +143,7 @@ void ZivoCaptureUI::say(const std::string& text, bool error)
         return;
     status_ = text;
     status_error_ = error;
+    status_about_camera_ = false;
     if (error)
         error_actions_ = actions_;
     if (box_status == nullptr)

@@ -246,6 +246,8 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         show_error(stills_shot_failure_text(shot));
         return;
     }
+    if (shot.test)
+        return keep_test_still(shot);
     // At the capture point, as a camera picture goes: named and listed in
     // one change of the take.
     const std::vector<TakeShot> shots_before = take.shots;

@@ -128,9 +128,9 @@ void StillsShots::run(std::function<void()> job)
     queue(Job{false, std::move(job)});
 }
 
-void StillsShots::shoot(const std::string& dir, int width, int height, int duration)
+void StillsShots::shoot(const std::string& dir, int width, int height, int duration, bool test)
 {
-    queue(Job{true, [=] { take_shot(dir, width, height, duration); }});
+    queue(Job{true, [=] { take_shot(dir, width, height, duration, test); }});
 }
 
 bool StillsShots::stop(std::chrono::milliseconds bound)
@@ -225,10 +225,12 @@ void StillsShots::work()
     }
 }
 
-void StillsShots::take_shot(const std::string& dir, int width, int height, int duration)
+void StillsShots::take_shot(const std::string& dir, int width, int height, int duration,
+                            bool test)
 {
     StillsShot shot;
     shot.duration = duration;
+    shot.test = test;
     auto finished = [this, &shot] {
         std::lock_guard<std::mutex> lock(mutex_);
         done_.push_back(std::move(shot));

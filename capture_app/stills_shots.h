@@ -36,6 +36,7 @@ struct StillsShot {
     std::vector<std::string> damaged_files;
     std::string camera_name;  // the camera's name of the JPEG: IMG_0007.JPG
     int duration = 1;   // asked for when Space was pressed
+    bool test = false;  // a test shot: kept in tests/, never in the take
     // The camera's own bytes, synced to disk under hidden names in the
     // take's folder; "" when none.
     std::string jpeg_temp;
@@ -57,7 +58,7 @@ public:
 
     // Queues a shot with the open stills camera, its files going into
     // `dir`, its picture in memory `width` × `height`.
-    void shoot(const std::string& dir, int width, int height, int duration);
+    void shoot(const std::string& dir, int width, int height, int duration, bool test = false);
     // Queues the removal of these files from the camera.
     void remove_from_camera(const std::vector<std::string>& files);
     // Queues other work on the camera.
@@ -83,7 +84,7 @@ public:
 
 private:
     void work();
-    void take_shot(const std::string& dir, int width, int height, int duration);
+    void take_shot(const std::string& dir, int width, int height, int duration, bool test);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

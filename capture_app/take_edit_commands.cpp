@@ -4,6 +4,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture_app/animation_follows_take.h"
+#include "planning/pins_follow.h"
 #include "take/take_history_file.h"
 
 #include <FL/Fl.H>
@@ -64,6 +65,20 @@ void ZivoCaptureUI::history_changed()
     }
 }
 
+void ZivoCaptureUI::pins_follow_take(const std::vector<TakeShot>& before)
+{
+    auto files = [](const std::vector<TakeShot>& shots) {
+        std::vector<std::string> names;
+        for (const TakeShot& shot : shots)
+            names.push_back(shot.file);
+        return names;
+    };
+    if (!plan_pins_follow(plan_, files(before), files(take.shots)))
+        return;
+    save_plan();
+    plan_shown();
+}
+
 TakeView ZivoCaptureUI::current_view() const
 {
     return TakeView{imgv->capture_point, timeline->selected()};
@@ -76,6 +91,7 @@ void ZivoCaptureUI::take_followed(const std::vector<TakeShot>& before, int point
         list_follow_take(imgv->anim_list, before, take.shots, take.dir, take.rotation);
     for (const TakeShot& shot : take.shots)
         thumbnails.forget_failed(shot.file);
+    pins_follow_take(before);
     imgv->capture_point = point;
     timeline_changed();
     select_cell(cell);

@@ -93,8 +93,19 @@ void load_take(ImgList* list, const Take& take)
     }
 }
 
+namespace {
+
+std::unique_ptr<zivo::Frame> copy_of(const zivo::Frame& frame)
+{
+    auto copy = std::make_unique<zivo::Frame>(frame.GetWidth(), frame.GetHeight());
+    std::memcpy(copy->GetData(), frame.GetData(), size_t(frame.GetWidth()) * frame.GetHeight() * 3);
+    return copy;
+}
+
+}  // namespace
+
 bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full,
-                       std::string& why)
+                       std::string& why, std::vector<UnsavedCapture>* unsaved)
 {
     const int saved = int(take.shots.size());
     const int fresh = imglist_getTotalFrames(list) - saved;
@@ -106,6 +117,15 @@ bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* 
     auto forget = [&] {
         for (const TakeNewCapture& c : captures)
             ::unlink(c.temp.c_str());
+        for (int i = 0; unsaved != nullptr && i < fresh; ++i) {
+            const ImgNode* node = node_at(list, after + 1 + i);
+            UnsavedCapture kept;
+            kept.shown = copy_of(*node->frame);
+            if (fresh == 1 && full != nullptr)
+                kept.file = copy_of(*full);
+            kept.duration = node->duration;
+            unsaved->push_back(std::move(kept));
+        }
         imglist_removeInRange(list, after + 1, after + fresh);
         imglist_go_to_frame(list, after);
     };

@@ -8,7 +8,9 @@
 #include "frames/frame.h"
 #include "frames/imglist.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 // JPEG quality of every capture.
 constexpr int kTakeQuality = 95;
@@ -36,8 +38,19 @@ void load_take(ImgList* list, const Take& take);
 // when given; otherwise each capture is scaled up to that size. When any
 // of it fails, the new captures leave the list and the take is as before:
 // false then, with `why` in Portuguese.
+// A capture the take could not hold (a full disk): the picture the animation
+// showed, the picture meant for its file when that was another, and its
+// duration, kept in memory until it can be written.
+struct UnsavedCapture {
+    std::unique_ptr<zivo::Frame> shown;
+    std::unique_ptr<zivo::Frame> file;
+    int duration = 1;
+};
+
+// As below; when it fails and `unsaved` is given, the captures that left
+// the list are added to it.
 bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* full,
-                       std::string& why);
+                       std::string& why, std::vector<UnsavedCapture>* unsaved = nullptr);
 bool save_new_captures(Take& take, ImgList* list, int after = -1,
                        const zivo::Frame* full = nullptr);
 

@@ -9,6 +9,7 @@
 #include "capture_app/capture_viewer.h"
 #include "capture_app/message_history.h"
 #include "capture_app/stills_shots.h"
+#include "capture_app/take_pictures.h"
 #include "capture_app/thumbnails.h"
 #include "capture_app/timeline.h"
 #include "planning/plan.h"
@@ -249,6 +250,8 @@ public:
     // into the session's history (H, or a click on the status line).
     void show_status(const char* text);
     void show_error(const std::string& text);
+    void show_camera_error(const std::string& text);
+    void retract_camera_error();
     void show_message(const std::string& text);
     void open_message_history() override;
     // A key or click of the animator's: an error shown before it may now
@@ -337,6 +340,12 @@ private:
     double longest_gap_ = 0, longest_blocked_ = 0;
     CameraProbe probe_{[] { return find_live_camera(config_filename()); }};
     void save_failed(const std::string& why);
+    void keep_test_still(StillsShot& shot);
+    void test_shot_taken(const zivo::Frame& picture, const std::string& files);
+    // Captures a full disk kept out of the take, written by the next Space.
+    std::vector<UnsavedCapture> unsaved_;
+    void write_unsaved();
+    bool quit_losing_unsaved();
     void update_totals();
     void show_sizes();
     bool follow_turn();
@@ -386,6 +395,8 @@ private:
     void change_plan(const std::string& what, const std::function<void(Plan&)>& change);
     void save_plan();
     void plan_shown();
+    // Pinned captures follow their pictures through a change of the take.
+    void pins_follow_take(const std::vector<TakeShot>& before);
     void place_text(PicturePoint p);
     void choose_at(PicturePoint p);
     int path_in_hand() const;
@@ -403,6 +414,7 @@ private:
     bool message_open_ = false;
     std::string status_;
     bool status_error_ = false;
+    bool status_about_camera_ = false;  // the error says the camera is away
     unsigned actions_ = 0;        // the animator's keys and clicks so far
     unsigned error_actions_ = 0;  // ... when the error on the line was said
     MessageHistory said_;

@@ -440,7 +440,7 @@ const std::vector<StationCommand> kCommands = {
     {"interval", "on seconds count",
      "Captura por intervalo (seconds: de 0.5 a 3600; count: quantas, 0 até parar)", true, false,
      interval},
-    {"test_shot", "", "Foto de teste em tests/, fora da tomada", true, false, test_shot},
+    {"test_shot", "", "Foto de teste em tests/, fora da tomada, ao lado da última captura", true, false, test_shot},
     {"rotate", "degrees",
      "Girar a tomada para uma câmera de lado (degrees: 0, 90, 180 ou 270 no sentido do "
      "relógio; mais 90)",

@@ -112,6 +112,10 @@ unplug_camera() {
     wait "$CAMERA_PID" 2>/dev/null
     CAMERA_PID=
 }
+# The station's status line, in the last shot, in the error colour (dark red).
+status_line_is_error() {
+    near $(pixel $((MAIN_X + 700)) $((MAIN_Y + 713))) 139 0 0
+}
 
 display_line_written() {
     [ "$(wc -l <"$WORK/display")" -ge 1 ]
@@ -149,16 +153,16 @@ kill_program() {
     PLAYER_PID=
 }
 
-# quadrants_source [OPTIONS [SIZE]]: a live source for zivo-capture
-# --source: SIZE (640x480 when not given) at 30 pictures a second, red,
+# quadrants_source [OPTIONS [SIZE [RATE]]]: a live source for zivo-capture
+# --source: SIZE (640x480 when not given) at RATE (30) pictures a second, red,
 # green, blue and yellow quadrants (top left, top right, bottom left, bottom
 # right) and a white 40x40 box running along rows 220 to 259. OPTIONS go to
 # every colour source (":d=1" ends the source after a second).
 quadrants_source() {
-    local size=${2:-640x480}
-    local o="s=$((${size%x*} / 2))x$((${size#*x} / 2)):r=30${1:-}"
+    local size=${2:-640x480} rate=${3:-30}
+    local o="s=$((${size%x*} / 2))x$((${size#*x} / 2)):r=$rate${1:-}"
     echo "lavfi:color=c=red:$o[a];color=c=lime:$o[b];color=c=blue:$o[c];color=c=yellow:$o[d];\
-color=c=white:s=40x40:r=30${1:-}[m];[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack[q];\
+color=c=white:s=40x40:r=$rate${1:-}[m];[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack[q];\
 [q][m]overlay=x='mod(t*300,600)':y=220"
 }
 

@@ -1,17 +1,12 @@
 #!/bin/bash
 # zivo-capture when its camera goes: a source that ends is seen within a
-# second (message, memory view) while the window answers all along, and the
-# camera is opened again on its own; Space meanwhile captures nothing and
-# says so. A camera whose polls fail, and one whose grab does not start
+# second while the window answers all along, and the camera is opened again
+# on its own. A camera whose polls fail, and one whose grab does not start
 # again after its settings dialog, are lost within the time limit. A source
 # that cannot be opened: a clear message, and the program runs.
 . "$(dirname "$0")/lib.sh" "$1"
 
 start_xvfb
-status_has_text() {
-    # Dark text in the status line (its background is the pale panel colour).
-    screenshot && [ "$(area_min $((MAIN_X + 8)) $((MAIN_Y + 713)) 500 18)" -lt 80 ]
-}
 status_painted() {
     # A window just mapped is black until its first draw.
     screenshot && [ "$(area_max $((MAIN_X + 8)) $((MAIN_Y + 713)) 500 18)" -gt 150 ]
@@ -57,17 +52,9 @@ wait "$PINGER"
 [ "$(wc -l <"$WORK/pings")" -ge 5 ] || fail "too few pings: $(cat "$WORK/pings")"
 pass "source ended: seen $((lost - ended)) ms later; $(wc -l <"$WORK/pings") pings, all under 200 ms"
 
-# Before the first retry (3 s after the loss).
-xdotool key space
-wait_for 2 grep -q "^No camera picture: nothing captured$" "$WORK/stderr" ||
-    fail "Space without a camera"
-[ -e "$WORK/take1/take_00001.jpg" ] && fail "a capture without a camera"
-wait_for 2 status_has_text || fail "no message in the status line"
-wait_for 2 area_is_black $((MAIN_X + VIEW_DX + 40)) $((MAIN_Y + VIEW_DY + 60)) 640 420 ||
-    fail "the view does not show the (empty) memory"
-pass "memory view with its message; Space captures nothing and says so"
-
 # The same source opened again (it plays 8 s once more): back on its own.
+# (Space while the camera is away is tried where the camera stays away:
+# the reconnection test unplugs one.)
 wait_for 15 grep -q "^Camera back$" "$WORK/stderr" || fail "the camera did not come back by itself"
 wait_for 30 answers_within 200 || fail "the window does not answer after the reconnection"
 player_gone && fail "the program ended"

@@ -74,6 +74,11 @@ pass "a lost camera paused the interval, its return resumed it ($(grep -o 'misse
 sleep 1  # the last change's files settled
 before=$(md5sum <"$TAKE/take.txt")
 files=$(ls "$TAKE" | grep -vx tests | sort)
+# The set's light changes: the camera's screen goes orange.
+convert -size 320x240 xc:orange "$WORK/orange.png"
+DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/orange.png" >/dev/null 2>&1
+wait_for 10 eval 'screenshot && near $(pixel $((VX + 200)) $((VY + 120))) 255 165 0' ||
+    fail "the camera's orange screen is not shown"
 xdotool key t
 wait_for 10 test -s "$TAKE/tests/test_00001.jpg" || fail "no test shot in tests/"
 [ "$(identify -format '%m' "$TAKE/tests/test_00001.jpg")" = JPEG ] || fail "the test shot is no JPEG"
@@ -81,6 +86,19 @@ sleep 1
 [ "$(md5sum <"$TAKE/take.txt")" = "$before" ] || fail "the test shot changed take.txt"
 [ "$(ls "$TAKE" | grep -vx tests | sort)" = "$files" ] ||
     fail "the test shot changed the take's files: $(ls "$TAKE" | tr '\n' ' ')"
-pass "T: a test shot in tests/, the take unchanged"
-[ -n "${KEEP_SHOTS:-}" ] && cp "$WORK/countdown.png" "$KEEP_SHOTS/"
+# Memory view: the last capture (teal) on the left, the test shot (orange)
+# on the right, still there 2 s later; L goes back to the camera.
+beside() {
+    screenshot && near $(pixel $((VX + 100)) $((VY + 150))) 0 128 128 &&
+        near $(pixel $((VX + 460)) $((VY + 150))) 255 165 0
+}
+wait_for 10 beside || fail "the test shot is not beside the last capture"
+sleep 2
+beside || fail "the test shot did not stay beside the last capture"
+cp "$SHOT" "$WORK/test_shot.png"
+xdotool key l
+wait_for 10 eval 'screenshot && near $(pixel $((VX + 200)) $((VY + 120))) 255 165 0' ||
+    fail "L did not go back to the camera"
+pass "T: a test shot in tests/, shown beside the last capture; the take unchanged"
+[ -n "${KEEP_SHOTS:-}" ] && cp "$WORK/countdown.png" "$WORK/test_shot.png" "$KEEP_SHOTS/"
 exit 0

@@ -8,9 +8,11 @@
 
 QUADRANTS=(255 0 0 0 255 0 0 0 255 255 255 0)
 # The quadrants with a white band down the left sixteenth: cropping (the
-# centre of the picture in place of the whole) loses the band.
+# centre of the picture in place of the whole) loses the band. At 10
+# pictures a second: a loaded machine makes them in time, so that the
+# camera is not taken for lost.
 source_of() {
-    echo "$(quadrants_source "" "$1"),drawbox=x=0:y=0:w=iw/16:h=ih:color=white:t=fill"
+    echo "$(quadrants_source "" "$1" 10),drawbox=x=0:y=0:w=iw/16:h=ih:color=white:t=fill"
 }
 # The 16:9 animation in the 720x480 view: 720x405 from row 37.
 shows() {

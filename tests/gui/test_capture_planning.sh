@@ -226,6 +226,14 @@ wait_for 30 picture_is 200 50 239 191 16 || fail "the line did not come back"
 ticks_right 0 || fail "the path did not come back"
 pass "drawings, paths and pins survive kill -9"
 
+# The pinned capture moved one place right: the pin goes with it; undone, back.
+xdotool key Home shift+Right
+wait_for 10 grep -qs "^pin 2 0.25$" "$TAKE/plan.txt" || fail "the pin did not follow its capture: $(grep pin "$TAKE/plan.txt")"
+xdotool key ctrl+z End
+wait_for 10 grep -qs "^pin 1 0.25$" "$TAKE/plan.txt" || fail "the pin did not follow the undo: $(grep pin "$TAKE/plan.txt")"
+wait_for 30 view_is 80 120 191 0 64 || fail "the pinned picture is not the same after the move"
+pass "a pin follows its capture when it moves, and back on undo"
+
 # ---- A damaged plan.txt ---------------------------------------------------------------
 kill_program
 cp "$TAKE/plan.txt" "$WORK/plan.good"

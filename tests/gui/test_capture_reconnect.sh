@@ -1,9 +1,10 @@
 #!/bin/bash
 # zivo-capture with a camera that is unplugged and plugged back: the screen
 # of a second X server, grabbed with x11grab, which the test stops and
-# starts again. Unplugged: memory view, the retries fail quietly and the
-# window answers; plugged back, the program brings it back by itself, and
-# the next time L brings it back at once. The take goes on.
+# starts again. Unplugged: memory view and an error on the status line,
+# Space captures nothing, the retries fail quietly and the window answers;
+# plugged back, the program brings it back by itself and the error goes,
+# and the next time L brings it back at once. The take goes on.
 . "$(dirname "$0")/lib.sh" "$1"
 
 start_xvfb
@@ -40,10 +41,19 @@ for i in 1 2 3 4 5 6 7 8; do
     sleep 0.5
 done
 [ "$(backs)" -eq 0 ] || fail "a camera still unplugged counted as back"
-pass "unplugged: memory view; retries fail quietly, the window answers"
+screenshot && status_line_is_error || fail "the lost camera is not said in the error colour"
+xdotool key space
+wait_for 5 grep -q "^No camera picture: nothing captured$" "$WORK/stderr" ||
+    fail "Space without a camera"
+sleep 2
+screenshot && status_line_is_error || fail "Space without a camera is not said as an error"
+[ -e "$WORK/take/take_00001.jpg" ] && fail "a capture without a camera"
+pass "unplugged: memory view, an error; Space captures nothing; the window answers"
 
 plug_camera lime
 wait_for 15 count_is backs 1 || fail "the camera did not come back by itself"
+sleep 2
+screenshot && ! status_line_is_error || fail "the camera is back, yet the line still says it is lost"
 wait_for 30 view_shows 0 255 0 || fail "the live view did not come back by itself"
 xdotool key space
 wait_for 30 grep -q "^take_00001.jpg 1$" "$WORK/take/take.txt" || fail "no capture after coming back"

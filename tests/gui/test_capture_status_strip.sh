@@ -198,14 +198,18 @@ wait_for 30 eval 'screenshot && [ -z "$(playhead_x)" ]' || fail "the playhead st
 pass "a playhead runs along the strip while the take plays, and goes when it stops"
 
 # ---- An error has its own colour and stays ---------------------------------------------
-# A camera that ends after a second: Space then refuses, in the error
-# colour, which the retries in the background do not replace.
+# A camera unplugged: Space then refuses, in the error colour, which the
+# failing retries in the background do not replace.
 kill_program
 mkdir -p "$WORK/take2"
-start_capture --source "$(quadrants_source :d=1)" "$WORK/take2"
+plug_camera red
+start_capture --source "x11grab:$CAMERA_DISPLAY.0" "$WORK/take2"
 open_capture_window
+wait_for 60 eval 'screenshot && near $(pixel $((VX + 200)) $((VY + 120))) 255 0 0' ||
+    fail "the camera's red screen is not shown"
+unplug_camera
 wait_for 60 eval 'screenshot && ! near $(pixel $((VX + 200)) $((VY + 120))) 255 0 0' ||
-    fail "the ended camera still shows"
+    fail "the unplugged camera still shows"
 sleep 1
 point_at $((VX + 360)) $((VY + 200))
 xdotool key space

@@ -109,6 +109,17 @@ grep -q "Total Captures = 4" "$WORK/convert.out" && [ -e "$WORK/conv_00004.jpg" 
     fail "zivo-convert did not read the four captures: $(cat "$WORK/convert.out")"
 pass "RAW + JPEG: both files, the RAW listed after the duration; zivo-convert reads the take"
 
+# T: the camera's full photograph (and its RAW) into tests/, out of the take.
+cp "$TAKE/take.txt" "$WORK/take.before"
+xdotool key t
+wait_for 60 test -s "$TAKE/tests/test_00001.cr2" || fail "no test photograph in tests/: $(ls -R "$TAKE")"
+cmp -s "$TAKE/tests/test_00001.jpg" "$CAMERA/shots/IMG_0005.JPG" &&
+    cmp -s "$TAKE/tests/test_00001.cr2" "$CAMERA/shots/IMG_0005.CR2" ||
+    fail "the test shot is not the camera's photograph"
+cmp -s "$TAKE/take.txt" "$WORK/take.before" || fail "the test shot changed take.txt"
+wait_for 30 card_empty || fail "the test photograph left in the camera: $(cat "$CAMERA/card.txt")"
+pass "T: the camera's full photograph and its RAW in tests/, the take unchanged"
+
 kill_program
 : >"$CAMERA/control"
 start_capture --source "$SOURCE" "$TAKE"

@@ -133,6 +133,28 @@ wait_for 30 has_dialog || fail "a capture that cannot be written is not said in 
 screenshot
 grep -q "Cannot write" "$WORK/stderr" || fail "no reason on standard error"
 answer_dialog Return
+# The small disk, seen through the program's own mounts.
+SMALL_SEEN="/proc/$PLAYER_PID/root$SMALL"
+[ "$(cat "$SMALL_SEEN/take/take.txt")" = "take_00001.jpg 1" ] || fail "the take changed"
+# The capture is kept in memory: Ctrl+Q asks before it is lost.
 xdotool key ctrl+q
-wait_for 30 player_gone || fail "Ctrl+Q did not quit: nothing was left unsaved"
-pass "a capture on a full disk is refused with a message in the window; nothing is left unsaved"
+wait_for 30 has_dialog || fail "Ctrl+Q did not ask, with a capture only in memory"
+answer_dialog Return  # the default keeps it
+sleep 1
+player_gone && fail "Ctrl+Q quit, though the question was answered no"
+pass "a capture on a full disk: said in the window, kept in memory; Ctrl+Q asks"
+# Room made on the disk: the next Space writes the kept capture into the
+# take, and Ctrl+Q quits at once.
+if rm -f "$SMALL_SEEN/filler" 2>/dev/null && [ ! -e "$SMALL_SEEN/filler" ]; then
+    point_at $((MAIN_X + 365)) $((MAIN_Y + 245))
+    xdotool key space
+    wait_for 30 grep -q "^take_00002.jpg 1$" "$SMALL_SEEN/take/take.txt" ||
+        fail "the kept capture was not written once the disk had room"
+    [ "$(wc -l <"$SMALL_SEEN/take/take.txt")" -eq 2 ] || fail "take.txt: $(cat "$SMALL_SEEN/take/take.txt")"
+    xdotool key ctrl+q
+    wait_for 30 player_gone || fail "Ctrl+Q did not quit once nothing was left unsaved"
+    pass "with room on the disk, Space writes the kept capture; then Ctrl+Q quits"
+else
+    echo "skipped: the small disk cannot be reached from here to make room"
+    kill_program
+fi

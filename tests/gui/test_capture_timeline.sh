@@ -11,10 +11,12 @@ TAKE="$WORK/take"
 mkdir -p "$TAKE"
 COLOURS=(red lime blue yellow)
 RGB=("255 0 0" "0 255 0" "0 0 255" "255 255 0")
+# Blue lasts 4 s, long enough to be seen playing on a loaded machine.
+DURATIONS=(15 30 120 60)
 for i in 1 2 3 4; do
     convert -size 640x480 "xc:${COLOURS[i - 1]}" -quality 95 "$TAKE/take_0000$i.jpg" ||
         fail "cannot make the take"
-    echo "take_0000$i.jpg $((i * 15))" >>"$TAKE/take.txt"
+    echo "take_0000$i.jpg ${DURATIONS[i - 1]}" >>"$TAKE/take.txt"
 done
 start_xvfb
 start_capture --source "$(quadrants_source)" "$TAKE"
@@ -74,7 +76,7 @@ listed() {
 xdotool key space
 wait_for 30 listed 5 || fail "Space did not capture"
 [ "$(cat "$TAKE/take.txt")" = "$(printf '%s\n' "take_00001.jpg 15" "take_00002.jpg 30" \
-    "take_00003.jpg 45" "take_00005.jpg 1" "take_00004.jpg 60")" ] ||
+    "take_00003.jpg 120" "take_00005.jpg 1" "take_00004.jpg 60")" ] ||
     fail "insert after capture 3: $(cat "$TAKE/take.txt")"
 wait_for 30 eval 'screenshot && live_in_view' || fail "no live view after the capture"
 # The live cell now stands after the new capture, before the yellow one.
@@ -87,7 +89,7 @@ wait_for 30 listed 6 || fail "the second Space did not capture"
 [ "$(sed -n 5p "$TAKE/take.txt")" = "take_00006.jpg 1" ] || fail "take.txt: $(cat "$TAKE/take.txt")"
 pass "Space in the middle: inserted after the selection, in order, numbers new"
 
-# R: the last captures (blue lasts 1.5 s among them), then the camera again.
+# R: the last captures (blue lasts 4 s among them), then the camera again.
 xdotool key r
 wait_for 30 selected_shows "0 0 255" || fail "R did not play"
 wait_for 30 eval 'screenshot && live_in_view' || fail "R did not come back to the camera"
