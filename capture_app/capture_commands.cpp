@@ -408,6 +408,7 @@ void ZivoCaptureUI::quit()
     collect_stills();
     ended = probe_.stop(kBound) && ended;
     thumbnails.stop();
+    reference_.stop();  // at its next picture
     std::fflush(nullptr);
     if (!ended) {
         std::fputs("Leaving with the camera still busy\n", stderr);

@@ -22,6 +22,7 @@ void CaptureViewer::draw()
     ImageViewer::draw();
     draw_aids();
     draw_corner();
+    draw_mark();
     if (!fetching)
         return;
     // The live step turns both off when no picture came.
@@ -78,6 +79,38 @@ void CaptureViewer::draw_corner()
     }
 }
 
+// The mark, black on the strip's yellow tag, large enough to read from the
+// puppet; word by word like the corner's text.
+void CaptureViewer::draw_mark()
+{
+    if (mark_of == nullptr || anim_list == nullptr)
+        return;
+    const std::string text = mark_of(mark_of_data, shown_capture(), live != 0);
+    if (text.empty())
+        return;
+    gl_font(FL_HELVETICA_BOLD, 24);
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t space = std::min(text.find(' ', at), text.size());
+        if (space > at)
+            words.push_back(text.substr(at, space - at));
+        at = space + 1;
+    }
+    double width = 0;
+    for (const std::string& word : words)
+        width += gl_width(word.c_str()) + 9;
+    // Above the focus check's label when that is on.
+    const int x0 = 6, y0 = focus_zoom > 0 && live != 0 ? 30 : 6;
+    gl_color(fl_rgb_color(250, 215, 40));
+    glRecti(x0, y0, x0 + int(width) + 12, y0 + 34);
+    gl_color(FL_BLACK);
+    double x = x0 + 8;
+    for (const std::string& word : words) {
+        gl_draw(word.c_str(), int(x), y0 + 10);
+        x += gl_width(word.c_str()) + 9;
+    }
+}
+
 PictureMap CaptureViewer::shown_map() const
 {
     if (live_frame == nullptr)
@@ -104,6 +137,8 @@ int CaptureViewer::difference_capture() const
 {
     if (!difference_view || live == 0 || anim_list == nullptr)
         return 0;
+    if (difference_with > 0 && difference_with <= imglist_getTotalFrames(anim_list))
+        return difference_with;
     if (overlay.plan != nullptr && !overlay.plan->pins.empty())
         return overlay.plan->pins.back().capture;
     return shown_capture() - 1;

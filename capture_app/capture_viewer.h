@@ -47,8 +47,11 @@ public:
     PlanOverlay overlay;
     // The difference view: the live picture's difference from a capture,
     // bright where they differ, dark where they agree: from the capture
-    // pinned last, else the capture before the live slot.
+    // chosen, else the one pinned last, else the capture before the live slot.
     bool difference_view = false;
+    // The capture chosen for it (from 1): the one selected when it was
+    // turned on; 0 for the pinned or the previous one.
+    int difference_with = 0;
     // The capture the difference view compares with (from 1), 0 none.
     int difference_capture() const;
     // Reference footage, its frame k + offset with capture k (from 1), over
@@ -76,6 +79,11 @@ public:
 
     // Drawn in the view's top right corner when not empty (a countdown).
     std::string corner_text;
+    // The sound's mark of what the view shows, drawn in its bottom left
+    // corner: asked on every draw with the capture shown (from 1) and
+    // whether it is the live picture (the next capture). "" draws nothing.
+    std::string (*mark_of)(void*, int capture, bool live) = nullptr;
+    void* mark_of_data = nullptr;
     // Set by a draw that found no camera picture and left the live view.
     bool camera_lost = false;
     // Camera pictures drawn so far.
@@ -106,6 +114,7 @@ private:
     OverlayKey overlay_key_;
     OverlayTexture overlay_texture_;
     void draw_corner();
+    void draw_mark();
 
     bool drawing_ = false;
     int pointer_x_ = 0, pointer_y_ = 0;

@@ -506,12 +506,22 @@ void ZivoCaptureUI::cycle_pin_opacity()
 void ZivoCaptureUI::toggle_difference()
 {
     imgv->difference_view = !imgv->difference_view;
+    imgv->difference_with = 0;
     imgv->redraw();
     if (!imgv->difference_view) {
         show_status("Diferença desligada.");
         return;
     }
-    const int compared = plan_.pins.empty() ? imgv->shown_capture() - 1 : plan_.pins.back().capture;
+    // A capture chosen in the strip is the one compared: the view goes live
+    // to compare the camera with it.
+    const int selected = selected_capture();
+    if (!want_live_ && selected >= 0 && size_t(selected) < take.shots.size()) {
+        imgv->difference_with = selected + 1;
+        set_live(true);
+    }
+    const int compared = imgv->difference_with > 0 ? imgv->difference_with
+                         : plan_.pins.empty()      ? imgv->shown_capture() - 1
+                                                   : plan_.pins.back().capture;
     show_status(("Diferença da imagem ao vivo com a captura " + std::to_string(compared) +
                  ": claro é o que mudou.")
                     .c_str());

@@ -15,8 +15,9 @@ namespace {
 // frames is that picture n times (shared).
 class FootageSink : public CaptureSink {
 public:
-    FootageSink(int width, int height, std::vector<std::shared_ptr<zivo::Frame>>* frames)
-        : width_(width), height_(height), frames_(frames)
+    FootageSink(int width, int height, std::vector<std::shared_ptr<zivo::Frame>>* frames,
+                const std::atomic<bool>* stop)
+        : width_(width), height_(height), frames_(frames), stop_(stop)
     {
     }
     int width() const override { return width_; }
@@ -31,7 +32,7 @@ public:
         ++pictures_;
         for (int i = 0; i < std::max(1, duration) && frames_->size() < kMaxFrames; ++i)
             frames_->push_back(kept);
-        return frames_->size() < kMaxFrames;
+        return frames_->size() < kMaxFrames && !*stop_;
     }
     int real_frames() const override { return int(frames_->size()); }
 
@@ -40,6 +41,7 @@ private:
     int width_, height_;
     size_t pictures_ = 0;
     std::vector<std::shared_ptr<zivo::Frame>>* frames_;
+    const std::atomic<bool>* stop_;  // the program is leaving: no more
 };
 
 bool is_jpeg_name(const std::string& name)
@@ -56,6 +58,12 @@ bool is_jpeg_name(const std::string& name)
 
 ReferenceFootage::~ReferenceFootage()
 {
+    stop();
+}
+
+void ReferenceFootage::stop()
+{
+    stop_ = true;
     if (thread_.joinable())
         thread_.join();
 }
@@ -68,6 +76,7 @@ bool ReferenceFootage::start(const std::string& path, int width, int height)
         thread_.join();
     reading_ = true;
     done_ = false;
+    stop_ = false;
     // Every picture a capture of its own: frame k stays frame k.
     set_video_load_mode(1);
     thread_ = std::thread(&ReferenceFootage::read, this, path, width, height);
@@ -79,7 +88,7 @@ void ReferenceFootage::read(std::string path, int width, int height)
     loaded_.clear();
     why_.clear();
     loaded_path_ = path;
-    FootageSink sink(width, height, &loaded_);
+    FootageSink sink(width, height, &loaded_, &stop_);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         why_ = std::string("não foi possível abrir: ") + std::strerror(errno);
@@ -93,7 +102,7 @@ void ReferenceFootage::read(std::string path, int width, int height)
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
-            if (!sink.room_for_picture())
+            if (!sink.room_for_picture() || stop_)
                 break;
             auto* frame = new zivo::Frame(width, height);
             if (read_JPEG_fitted((path + "/" + name).c_str(), frame->GetData(), width, height))

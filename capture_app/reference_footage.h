@@ -29,6 +29,8 @@ public:
     // why there are none in `why` (false). Nothing to take: false, `why`
     // empty.
     bool finish(std::string* why);
+    // Ends a read under way at its next picture, and waits for it.
+    void stop();
 
     // Frame `index` (from 0), or null outside the footage.
     const zivo::Frame* frame(int index) const;
@@ -43,6 +45,7 @@ private:
     std::thread thread_;
     std::atomic<bool> reading_{false};
     std::atomic<bool> done_{false};
+    std::atomic<bool> stop_{false};
     std::vector<std::shared_ptr<zivo::Frame>> loaded_, shown_;
     std::string loaded_path_, shown_path_, why_;
 };

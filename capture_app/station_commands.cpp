@@ -27,6 +27,7 @@ void ZivoCaptureUI::timeline_changed()
         imgv->capture_point = 0;  // follows the end as captures come
     timeline->set_take(&take.shots, point);
     timeline->set_sound(take.dir, take.sound, take.rate);
+    marks_changed();
 }
 
 void ZivoCaptureUI::position_list()

@@ -73,6 +73,12 @@ void ZivoCaptureUI::pins_follow_take(const std::vector<TakeShot>& before)
             names.push_back(shot.file);
         return names;
     };
+    // The capture chosen for the difference view follows its picture too.
+    Plan chosen;
+    if (imgv->difference_with > 0)
+        chosen.pins.push_back(PinnedCapture{imgv->difference_with, 1.0});
+    if (plan_pins_follow(chosen, files(before), files(take.shots)))
+        imgv->difference_with = chosen.pins.empty() ? 0 : chosen.pins.front().capture;
     if (!plan_pins_follow(plan_, files(before), files(take.shots)))
         return;
     save_plan();

@@ -29,6 +29,9 @@ const Fl_Color kPlayheadColour = fl_rgb_color(255, 140, 0);
 const int kWaveH = 14;
 const Fl_Color kWaveBack = fl_rgb_color(20, 30, 20);
 const Fl_Color kWaveColour = fl_rgb_color(80, 230, 120);
+// A mark of the sound: dark text on a yellow tag over the waveform.
+const int kMarkTagH = 12;
+const Fl_Color kMarkTagColour = fl_rgb_color(250, 215, 40);
 // A drag shorter than this is a click.
 const int kClickSlop = 4;
 
@@ -160,6 +163,45 @@ float Timeline::capture_loudness(int capture) const
     return loudest;
 }
 
+void Timeline::set_marks(const TakeMarks* marks)
+{
+    marks_ = marks;
+    redraw();
+}
+
+std::string Timeline::cell_marks(int cell) const
+{
+    if (marks_ == nullptr || marks_->empty() || shots_ == nullptr || cell < 0 || cell >= cells())
+        return "";
+    const int capture = capture_of(cell);
+    if (capture < 0) {
+        // The live cell: the frame the next capture will fill.
+        const long next = point_ < int(first_frame_.size())
+                              ? first_frame_[size_t(point_)]
+                              : take_first_frame(*shots_, shots_->size());
+        return take_marks_on(*marks_, sound_, next, 1);
+    }
+    return take_marks_on(*marks_, sound_, first_frame_[size_t(capture)],
+                         (*shots_)[size_t(capture)].duration);
+}
+
+// On a tag just over the waveform, cut at the thumbnail's edge.
+void Timeline::draw_marks(int bx, int by, int cell)
+{
+    const std::string text = cell_marks(cell);
+    if (text.empty())
+        return;
+    const int top = by + kThumbMaxH - kWaveH - kMarkTagH;
+    fl_font(FL_HELVETICA_BOLD, 10);
+    const int width = std::min(kThumbMaxW, int(fl_width(text.c_str())) + 6);
+    fl_color(kMarkTagColour);
+    fl_rectf(bx, top, width, kMarkTagH);
+    fl_color(FL_BLACK);
+    fl_push_clip(bx, top, width, kMarkTagH);
+    fl_draw(text.c_str(), bx + 3, top, width - 3, kMarkTagH, FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    fl_pop_clip();
+}
+
 // At the foot of the thumbnail: a column per real frame, its height the
 // frame's loudest sample; dark where the sound has not begun or has ended.
 void Timeline::draw_waveform(int bx, int by, int capture)
@@ -243,6 +285,7 @@ void Timeline::draw_capture_cell(int cx, int cy, int cell, int capture)
                       by + (kThumbMaxH - thumb->height) / 2, thumb->width, thumb->height, 3);
     if (!sound_.file.empty())
         draw_waveform(bx, by, capture);
+    draw_marks(bx, by, cell);
     if (capture == playhead_) {
         fl_color(kPlayheadColour);
         fl_rectf(cx, cy, kPad, cells_h());
@@ -284,6 +327,7 @@ void Timeline::draw_live_cell(int cx, int cy)
     fl_pie(bx + 23, by + 18, 18, 18, 0, 360);
     fl_color(FL_RED);
     fl_pie(bx + 27, by + 22, 10, 10, 0, 360);
+    draw_marks(bx, by, point_);
     fl_font(FL_HELVETICA, 10);
     fl_color(selected_ == point_ ? FL_WHITE : FL_BLACK);
     fl_draw("ao vivo", bx, by + kThumbMaxH, kThumbMaxW, kTextH, FL_ALIGN_CENTER | FL_ALIGN_INSIDE);

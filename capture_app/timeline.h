@@ -58,6 +58,12 @@ public:
     // at. Its loudness is computed once, off the window's thread.
     void set_sound(const std::string& dir, const TakeSound& sound, int rate);
     const SoundWaveform& waveform() const { return waveform_; }
+    // The sound's marks (take/take_marks.h), drawn over the waveform of the
+    // cells whose frames they fall on, and on the live cell the mark of the
+    // frame the next capture will fill; read on every draw, null for none.
+    void set_marks(const TakeMarks* marks);
+    // The marks a cell shows, "" when none.
+    std::string cell_marks(int cell) const;
     // The loudest of a capture's frames of sound (0 to 1), -1 when none is
     // known: what the waveform shows under it.
     float capture_loudness(int capture) const;
@@ -87,6 +93,8 @@ private:
     int cell_at(int event_x) const;
 
     void draw_waveform(int bx, int by, int capture);
+    void draw_marks(int bx, int by, int cell);
+    const TakeMarks* marks_ = nullptr;
 
     const std::vector<TakeShot>* shots_ = nullptr;
     std::vector<long> first_frame_;  // per capture: its first real frame of the film

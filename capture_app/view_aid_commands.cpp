@@ -38,6 +38,22 @@ void ZivoCaptureUI::set_mirror(bool x, bool y)
     imgv->redraw();
 }
 
+// The window over the whole screen, its view as large as it can be; again,
+// back to where and how large it was.
+void ZivoCaptureUI::toggle_full_screen()
+{
+    if (win_principal->fullscreen_active()) {
+        win_principal->fullscreen_off(windowed_[0], windowed_[1], windowed_[2], windowed_[3]);
+        return;
+    }
+    windowed_[0] = win_principal->x();
+    windowed_[1] = win_principal->y();
+    windowed_[2] = win_principal->w();
+    windowed_[3] = win_principal->h();
+    win_principal->fullscreen();
+    show_status("Tela cheia: F11 volta à janela.");
+}
+
 // Off, 100 %, 200 %, off again.
 void ZivoCaptureUI::cycle_focus()
 {

@@ -62,6 +62,8 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
     imgv->selection_color(FL_GRAY);
     imgv->on_drawn = viewer_drawn;
     imgv->on_drawn_data = this;
+    imgv->mark_of = mark_of;
+    imgv->mark_of_data = this;
     imgv->end();  // a window: new widgets must not go into it
 
     timeline = new Timeline(5, kStripY, 720, kStripH);

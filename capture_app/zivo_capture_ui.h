@@ -192,12 +192,23 @@ public:
     void shift_sound(int frames) override;
     // The strip's waveform follows the take's sound.
     void sound_changed();
+    // Reading the track (mark_commands.cpp): K types a mark of the sound on
+    // the selected frame (the live cell: the frame the next capture fills);
+    // an empty text takes it off. Shown over the strip's waveform and in
+    // the view's bottom left corner.
+    void edit_mark() override;
+    void set_mark(const std::string& text) override;
+    void marks_changed();
+    long mark_frame() const;
+    static std::string mark_of(void* ui, int capture, bool live);
 
     // Seeing the shot: onion layers, guides, mirror, focus check.
     void set_onion_layers(int layers) override;
     void toggle_guide(unsigned guide) override;
     void set_mirror(bool x, bool y) override;
     void cycle_focus() override;
+    void toggle_full_screen() override;
+    int windowed_[4] = {0, 0, 0, 0};  // x, y, w, h before full screen
 
     // Planning the move over the view (planning_commands.cpp): drawing
     // tools, layers, motion paths, pinned captures, the difference view and

@@ -343,6 +343,12 @@ CommandResult mirror(StationEffects& fx, const StationState& now, const CommandA
     return ok();
 }
 
+CommandResult full_screen(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.toggle_full_screen();
+    return ok();
+}
+
 CommandResult focus(StationEffects& fx, const StationState&, const CommandArgs&)
 {
     fx.cycle_focus();
@@ -390,6 +396,20 @@ CommandResult sound_shift(StationEffects& fx, const StationState&, const Command
     if (!a.integer("delta", -1000, 1000, 0, delta, why) || delta == 0)
         return fail(why.empty() ? "\"delta\" deve ser um número de quadros de -1000 a 1000, não 0" : why);
     fx.shift_sound(delta);
+    return ok();
+}
+
+CommandResult mark_edit(StationEffects& fx, const StationState&, const CommandArgs&)
+{
+    fx.edit_mark();
+    return ok();
+}
+
+CommandResult mark(StationEffects& fx, const StationState&, const CommandArgs& a)
+{
+    if (!a.has("text"))
+        return fail("falta \"text\": o texto da marca (vazio tira a marca)");
+    fx.set_mark(a.text("text"));
     return ok();
 }
 
@@ -464,6 +484,7 @@ const std::vector<StationCommand> kCommands = {
     {"guide", "number", "Mostrar ou esconder a guia number (de 1 a 6)", true, true, guide},
     {"mirror", "x y", "Espelhar a imagem na tela (x, y: true ou false)", true, true, mirror},
     {"focus", "", "Conferir o foco: 100 %, 200 %, desligado", true, false, focus},
+    {"full_screen", "", "Tela cheia, ou de volta à janela", true, false, full_screen},
     {"filter", "", "Escolher o filtro da câmera", false, false, filter},
     {"camera_settings", "", "Ajustes da câmera", false, false, camera_settings},
     {"lock_settings", "on", "Travar os ajustes da câmera fotográfica", true, false,
@@ -473,6 +494,9 @@ const std::vector<StationCommand> kCommands = {
     {"sound_remove", "", "Retirar o som da tomada (vai para a pasta removed)", true, false, sound_remove},
     {"sound_shift", "delta", "Deslocar o som contra as imagens (delta: quadros, de -1000 a 1000)", true,
      false, sound_shift},
+    {"mark_edit", "", "Escrever a marca do som (A, E, O, MBP, FV, L, WQ, rest...) do quadro escolhido",
+     false, false, mark_edit},
+    {"mark", "text", "Pôr a marca text no quadro escolhido (text vazio tira a marca)", true, false, mark},
     {"export", "", "Exportar a tomada", false, false, export_take},
     {"history", "", "Histórico de mensagens", false, false, history},
     {"key_help", "", "As teclas e o que fazem", false, false, key_help},

@@ -70,6 +70,7 @@ KeyMap default_key_map()
     bind("Ctrl+Shift+i", "sound_remove");
     bind("comma", "sound_shift", {{"delta", "-1"}});
     bind("period", "sound_shift", {{"delta", "1"}});
+    bind("k", "mark_edit");
     bind("Ctrl+f", "filter");
     bind("Ctrl+q", "quit");
     bind("Ctrl+t", "lock_settings");
@@ -93,6 +94,7 @@ KeyMap default_key_map()
     bind("r", "short_play");
     bind("z", "focus");
     bind("F1", "key_help");
+    bind("F11", "full_screen");
     // Planning the move over the view.
     bind("Alt+f", "draw_tool", {{"tool", "free"}});
     bind("Alt+l", "draw_tool", {{"tool", "line"}});

@@ -7,6 +7,8 @@
 
 #include "station/station_state.h"
 
+#include <string>
+
 // Planning the move over the view: the drawing tools and their style, the
 // layers, a path's spacing, pinned captures, the difference view, reference
 // footage and the plan's own undo. `value` is the tool (PlanTool order:
@@ -46,6 +48,10 @@ public:
     virtual void import_sound() {}
     virtual void remove_sound() {}
     virtual void shift_sound(int /*frames*/) {}
+    // A mark of the sound on the selected frame: typed in a dialog (window
+    // only), or given ("" takes it off).
+    virtual void edit_mark() {}
+    virtual void set_mark(const std::string& /*text*/) {}
 
     // The strip: a capture from 0, or -1 for the live cell.
     virtual void select_capture(int capture) = 0;
@@ -65,6 +71,7 @@ public:
     virtual void toggle_guide(unsigned guide) = 0;
     virtual void set_mirror(bool x, bool y) = 0;
     virtual void cycle_focus() = 0;
+    virtual void toggle_full_screen() = 0;
 
     // Windows of their own: only from the keyboard and the buttons.
     virtual void choose_filter() = 0;

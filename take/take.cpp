@@ -64,7 +64,7 @@ long long highest_number_in(const std::string& dir)
 // them: ".take_00008.jpg.5364.tmp" (a capture's picture, also with the
 // replacement's ".XXXXXX" after it, or as "." + that + ".XXXXXX" while it
 // is written), ".take.txt.XXXXXX", ".take.journal.XXXXXX" and
-// ".take.history.XXXXXX".
+// ".take.history.XXXXXX", and ".marks.txt.XXXXXX".
 bool our_temporary(const std::string& name)
 {
     auto digits = [&](size_t from, size_t to) {
@@ -75,7 +75,7 @@ bool our_temporary(const std::string& name)
                 return false;
         return true;
     };
-    for (const std::string list : {".take.txt.", ".take.journal.", ".take.history."})
+    for (const std::string list : {".take.txt.", ".take.journal.", ".take.history.", ".marks.txt."})
         if (name.size() == list.size() + 6 && name.compare(0, list.size(), list) == 0)
             return true;
     // The picture's own temporary file, while it is written.
@@ -245,6 +245,13 @@ bool take_open(Take& take, const std::string& dir, TakeOpenReport& report)
         report.sound_problem = take.sound.file + ": " + list.sound_problem;
     report.skipped_lines = std::move(list.skipped_lines);
     take.keep_original = list.skipped > 0;
+    TakeMarksRead marks = take_marks_read(dir);
+    take.marks = std::move(marks.marks);
+    report.skipped_marks = std::move(marks.skipped);
+    report.marks_problem = marks.problem;
+    // Marks that did not read are kept as the file has them until the
+    // animator changes a mark; an unreadable file is never written over.
+    take.marks_keep_original = !report.skipped_marks.empty() || !report.marks_problem.empty();
 
     long long last = 0;
     std::set<std::string> listed;
@@ -317,6 +324,20 @@ std::string take_open_report_text(const TakeOpenReport& report)
         }
         if (shown < n)
             text += "  … e mais " + std::to_string(n - shown) + ".\n";
+    }
+    if (!report.marks_problem.empty())
+        text += "As marcas do som não foram lidas (" + report.marks_problem + ").\n";
+    if (!report.skipped_marks.empty()) {
+        const size_t n = report.skipped_marks.size();
+        text += "marks.txt tem " + std::to_string(n) + (n > 1 ? " linhas que ficaram" : " linha que ficou") +
+                " de fora; o arquivo fica como está até a próxima marca (antes, uma cópia datada).\n";
+        for (size_t i = 0; i < n && i < 6; ++i) {
+            const TakeMarkSkipped& l = report.skipped_marks[i];
+            text += "  linha " + std::to_string(l.number) + ": \"" + l.text.substr(0, 60) + "\" — " +
+                    take_mark_problem_text(l.why) + "\n";
+        }
+        if (n > 6)
+            text += "  … e mais " + std::to_string(n - 6) + ".\n";
     }
     if (!report.unlisted.empty()) {
         const size_t n = report.unlisted.size();

@@ -13,6 +13,7 @@
 #define ZIVO_TAKE_TAKE_H
 
 #include "take/take_list.h"
+#include "take/take_marks.h"
 
 #include <ctime>
 #include <string>
@@ -24,6 +25,7 @@ struct Take {
     int rate = kTakeDefaultRate;  // as read, written back unchanged
     int rotation = 0;             // degrees clockwise, as the list says
     TakeSound sound;              // "" file: none
+    TakeMarks marks;              // DIR/marks.txt (take/take_marks.h)
     long long next_number = 1;    // of the next capture's file
     // Size new captures are written at when the animation holds them smaller
     // (a camera larger than any animation kept in memory); 0: the
@@ -34,6 +36,9 @@ struct Take {
     // is first written anew, and `backup` names that copy once made.
     bool keep_original = false;
     std::string backup;
+    // The same for marks.txt.
+    bool marks_keep_original = false;
+    std::string marks_backup;
 };
 
 // What opening a take found, for the window to say.
@@ -50,6 +55,10 @@ struct TakeOpenReport {
     std::string sound_problem;
     // Lines of take.txt skipped, each with why.
     std::vector<TakeSkippedLine> skipped_lines;
+    // Lines of marks.txt skipped, and why marks.txt could not be read at
+    // all ("" when it was, or is not there).
+    std::vector<TakeMarkSkipped> skipped_marks;
+    std::string marks_problem;
     // Captures in DIR (take_NNNNN.jpg) that take.txt does not list, by
     // number: offered back, never taken in silently.
     std::vector<std::string> unlisted;

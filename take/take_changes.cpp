@@ -84,21 +84,29 @@ bool removed_folder_ready(const std::string& dir, std::string& why)
     return true;
 }
 
+// "FILE.YYYYMMDD-HHMMSS.bak" beside `file`, holding `text`: 0 with `made`
+// its path, or the errno.
+int dated_copy(const std::string& file, const std::string& text, std::string& made)
+{
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    made = file + "." + stamp + ".bak";
+    for (int copy = 2; exists(made) && copy < 100; ++copy)
+        made = file + "." + stamp + "-" + std::to_string(copy) + ".bak";
+    return take_io_replace(made, text);
+}
+
 // A dated copy of take.txt as it was read, before it is first written anew.
 bool keep_original_list(Take& take, std::string& why)
 {
     std::ifstream in(take_list_path(take.dir), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string path = take_list_path(take.dir) + "." + stamp + ".bak";
-    for (int copy = 2; exists(path) && copy < 100; ++copy)
-        path = take_list_path(take.dir) + "." + stamp + "-" + std::to_string(copy) + ".bak";
-    if (const int err = take_io_replace(path, text.str())) {
+    std::string path;
+    if (const int err = dated_copy(take_list_path(take.dir), text.str(), path)) {
         why = "a cópia de take.txt como estava não pôde ser gravada: " + file_error_text(err);
         return false;
     }
@@ -111,6 +119,44 @@ std::string name_in(const std::string& dir, const std::string& path)
 {
     const std::string prefix = dir + "/";
     return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : "";
+}
+
+// marks.txt as the take has it now, once the copy of a file that did not
+// read cleanly is made.
+bool marks_apply(Take& take, const TakeMarks& marks, std::string& why)
+{
+    if (take.marks_keep_original) {
+        // Read first without waiting: a FIFO in its place is never opened
+        // as a stream, which would block.
+        const TakeMarksRead now = take_marks_read(take.dir);
+        std::ifstream in;
+        std::stringstream text;
+        if (now.problem.empty()) {
+            in.open(take_marks_path(take.dir), std::ios::binary);
+            if (in)
+                text << in.rdbuf();
+        }
+        if (!now.problem.empty() || !in) {
+            why = "marks.txt não pôde ser lido e não é gravado por cima (" +
+                  (now.problem.empty() ? std::string("sem acesso") : now.problem) + ")";
+            return false;
+        }
+        std::string path;
+        if (const int err = dated_copy(take_marks_path(take.dir), text.str(), path)) {
+            why = "a cópia de marks.txt como estava não pôde ser gravada: " + file_error_text(err);
+            return false;
+        }
+        take.marks_keep_original = false;
+        take.marks_backup = path;
+    }
+    if (const int err = take_marks_write(take.dir, marks)) {
+        std::fprintf(stderr, "Cannot write %s: %s\n", take_marks_path(take.dir).c_str(),
+                     std::strerror(err));
+        why = "marks.txt não pôde ser gravado: " + file_error_text(err);
+        return false;
+    }
+    take.marks = marks;
+    return true;
 }
 
 }  // namespace
@@ -407,6 +453,45 @@ bool take_change(Take& take, TakeHistory& history, const TakeEdit& edit, const T
     return true;
 }
 
+bool take_mark_change(Take& take, TakeHistory& history, long film_frame, const std::string& typed,
+                      const TakeView& view, std::string& why)
+{
+    why.clear();
+    std::string text;
+    if (!take_mark_clean(typed, text, why))
+        return false;
+    const long frame = take_mark_frame(take.sound, film_frame);
+    if (frame < -kTakeMaxMarkFrame || frame > kTakeMaxMarkFrame) {
+        why = "o quadro está longe demais do começo do som";
+        return false;
+    }
+    TakeMarks marks = take.marks;
+    const auto old = marks.find(int(frame));
+    if (text.empty() && old == marks.end())
+        return true;  // nothing there, nothing to remove
+    if (old != marks.end() && old->second == text)
+        return true;
+    TakeStep step;
+    step.before = step.after = take.shots;
+    step.rate_before = step.rate_after = take.rate;
+    step.rotation_before = step.rotation_after = take.rotation;
+    step.sound_before = step.sound_after = take.sound;
+    step.marks_changed = true;
+    step.marks_before = take.marks;
+    if (text.empty())
+        marks.erase(int(frame));
+    else
+        marks[int(frame)] = text;
+    if (!marks_apply(take, marks, why))
+        return false;
+    step.marks_after = take.marks;
+    step.view_before = step.view_after = view;
+    step.what = text.empty() ? "tirar a marca do quadro " + std::to_string(film_frame + 1)
+                             : "marca \"" + text + "\" no quadro " + std::to_string(film_frame + 1);
+    history.record(std::move(step));
+    return true;
+}
+
 bool take_undo(Take& take, TakeHistory& history, TakeView& view, std::string& what,
                std::string& why)
 {
@@ -414,6 +499,14 @@ bool take_undo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     if (!history.can_undo())
         return false;
     const TakeStep& step = history.next_undo();
+    if (step.marks_changed) {
+        if (!marks_apply(take, step.marks_before, why))
+            return false;
+        view = step.view_before;
+        what = step.what;
+        history.undone();
+        return true;
+    }
     TakeEdit edit;
     edit.shots = step.before;
     edit.rate = step.rate_before;
@@ -435,6 +528,14 @@ bool take_redo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     if (!history.can_redo())
         return false;
     const TakeStep& step = history.next_redo();
+    if (step.marks_changed) {
+        if (!marks_apply(take, step.marks_after, why))
+            return false;
+        view = step.view_after;
+        what = step.what;
+        history.redone();
+        return true;
+    }
     TakeEdit edit;
     edit.shots = step.after;
     edit.rate = step.rate_after;

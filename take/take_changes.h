@@ -86,6 +86,10 @@ struct TakeStep {
     int rate_before = kTakeDefaultRate, rate_after = kTakeDefaultRate;
     int rotation_before = 0, rotation_after = 0;
     TakeSound sound_before, sound_after;
+    // A step of the sound's marks changes marks.txt alone, nothing else of
+    // the take; other steps leave the marks as they are.
+    bool marks_changed = false;
+    TakeMarks marks_before, marks_after;
     TakeView view_before, view_after;
     std::string what;
 };
@@ -117,6 +121,15 @@ private:
 // and where it stands after.
 bool take_change(Take& take, TakeHistory& history, const TakeEdit& edit, const TakeView& before,
                  const TakeView& after, std::string& why);
+// The mark on the film's real frame `film_frame` set to `typed` (removed
+// when it is empty), kept at the sound's frame under it; recorded for undo
+// with the window standing where `view` says. marks.txt is written anew
+// alone, crash-safely; when it had lines that did not read, a dated copy
+// of it is made first, and a marks.txt that cannot be read at all is never
+// written over. False with `why` (Portuguese) and nothing changed.
+bool take_mark_change(Take& take, TakeHistory& history, long film_frame, const std::string& typed,
+                      const TakeView& view, std::string& why);
+
 // The last change undone, or the last undone change made again; `view`
 // is then where the window stood. False with `why` when there is none
 // (`why` empty then) or it could not be made.

@@ -3,6 +3,7 @@
 #include "take/take_io.h"
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,20 @@ bool parse_sound(const std::string& text, TakeSound& sound)
     return text == "none" || take_sound_fields_read(text, sound);
 }
 
+// Frame -> (text before, text after) where two sets of marks differ.
+std::map<int, std::pair<std::string, std::string>> marks_diff(const TakeMarks& before,
+                                                              const TakeMarks& after)
+{
+    std::map<int, std::pair<std::string, std::string>> diff;
+    for (const auto& m : before)
+        diff[m.first].first = m.second;
+    for (const auto& m : after)
+        diff[m.first].second = m.second;
+    for (auto it = diff.begin(); it != diff.end();)
+        it = it->second.first == it->second.second ? diff.erase(it) : std::next(it);
+    return diff;
+}
+
 void write_step(std::string& text, const char* kind, const TakeStep& step)
 {
     const auto& b = step.before;
@@ -84,6 +99,10 @@ void write_step(std::string& text, const char* kind, const TakeStep& step)
     if (step.rotation_before != step.rotation_after)
         text += "o " + std::to_string(step.rotation_before) + " " +
                 std::to_string(step.rotation_after) + "\n";
+    if (step.marks_changed)
+        for (const auto& change : marks_diff(step.marks_before, step.marks_after))
+            text += "m " + std::to_string(change.first) + "\t" + change.second.first + "\t" +
+                    change.second.second + "\n";
     for (size_t i = prefix; i < b.size() - suffix; ++i)
         text += shot_line('-', b[i]);
     for (size_t i = prefix; i < a.size() - suffix; ++i)
@@ -97,6 +116,7 @@ struct StoredStep {
     std::vector<TakeShot> minus, plus;
     bool sound_changed = false;
     bool rotation_changed = false;
+    std::map<int, std::pair<std::string, std::string>> marks;
     TakeStep step;
 };
 
@@ -128,6 +148,49 @@ bool parse_shot(const std::string& line, TakeShot& shot)
     shot.duration = int(duration);
     if (in >> shot.raw && !plain_name(shot.raw))
         return false;
+    return true;
+}
+
+// "FRAME\tBEFORE\tAFTER", a frame not yet in `marks`, the texts marks
+// (or "") that differ.
+bool parse_mark_change(const std::string& text, std::map<int, std::pair<std::string, std::string>>& marks)
+{
+    const size_t tab1 = text.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? tab1 : text.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos || text.find('\t', tab2 + 1) != std::string::npos)
+        return false;
+    std::istringstream in(text.substr(0, tab1));
+    long frame = 0;
+    std::string rest;
+    if (!number(in, -kTakeMaxMarkFrame, kTakeMaxMarkFrame, frame) || (in >> rest))
+        return false;
+    const std::string before = text.substr(tab1 + 1, tab2 - tab1 - 1), after = text.substr(tab2 + 1);
+    std::string clean, why;
+    for (const std::string& t : {before, after})
+        if (!take_mark_clean(t, clean, why) || clean != t)
+            return false;
+    if (before == after || marks.count(int(frame)) != 0)
+        return false;
+    marks[int(frame)] = {before, after};
+    return true;
+}
+
+// `marks` on the other side of a step's changes (`from` -> `to` of each):
+// false when the marks are not as the step left them.
+bool replay_marks(TakeMarks& marks, const std::map<int, std::pair<std::string, std::string>>& changes,
+                  bool backwards)
+{
+    for (const auto& c : changes) {
+        const std::string& from = backwards ? c.second.second : c.second.first;
+        const std::string& to = backwards ? c.second.first : c.second.second;
+        const auto it = marks.find(c.first);
+        if ((it == marks.end() ? std::string() : it->second) != from)
+            return false;
+        if (to.empty())
+            marks.erase(c.first);
+        else
+            marks[c.first] = to;
+    }
     return true;
 }
 
@@ -260,6 +323,9 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
             s.step.rotation_before = int(before);
             s.step.rotation_after = int(after);
             s.rotation_changed = true;
+        } else if (line.compare(0, 2, "m ") == 0 && !steps.empty() && steps.back().minus.empty() &&
+                   steps.back().plus.empty()) {
+            bad = !parse_mark_change(line.substr(2), steps.back().marks);
         } else if ((line[0] == '-' || line[0] == '+') && line.size() > 2 && line[1] == ' ' &&
                    !steps.empty()) {
             TakeShot shot;
@@ -286,9 +352,19 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
     int rate = take.rate;
     TakeSound sound = take.sound;
     int rotation = take.rotation;
+    TakeMarks marks = take.marks;
     for (auto s = std::make_reverse_iterator(first_redo); s != steps.rend(); ++s) {
         TakeStep step = s->step;
         step.after = at;
+        if (!s->marks.empty()) {
+            step.marks_changed = true;
+            step.marks_after = marks;
+            if (!replay_marks(marks, s->marks, true)) {
+                why = "o histórico de desfazer não corresponde às marcas do som e foi deixado de lado";
+                return false;
+            }
+            step.marks_before = marks;
+        }
         if (!s->sound_changed)
             step.sound_before = step.sound_after = sound;
         if (!s->rotation_changed)
@@ -308,9 +384,19 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
     rate = take.rate;
     sound = take.sound;
     rotation = take.rotation;
+    marks = take.marks;
     for (auto s = std::make_reverse_iterator(steps.end()); s != std::make_reverse_iterator(first_redo); ++s) {
         TakeStep step = s->step;
         step.before = at;
+        if (!s->marks.empty()) {
+            step.marks_changed = true;
+            step.marks_before = marks;
+            if (!replay_marks(marks, s->marks, false)) {
+                why = "o histórico de desfazer não corresponde às marcas do som e foi deixado de lado";
+                return false;
+            }
+            step.marks_after = marks;
+        }
         if (!s->sound_changed)
             step.sound_before = step.sound_after = sound;
         if (!s->rotation_changed)

@@ -12,6 +12,8 @@
 //       <point before> <cell before> <point after> <cell after> <what>
 //   s- <FILE START on|off | none>   (the sound before and after the step,
 //   s+ <FILE START on|off | none>    only when the step changed it)
+//   m <FRAME>\t<BEFORE>\t<AFTER>    (a mark of the sound the step changed:
+//                                    its text before and after, "" none)
 //   - <file> <duration> [<raw>]     (a line before the step)
 //   + <file> <duration> [<raw>]     (a line after it)
 //   end

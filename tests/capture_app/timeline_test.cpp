@@ -84,3 +84,28 @@ TEST(Timeline, FollowsTheSelectionAndThePlayheadOverTheWholeTake)
     EXPECT_EQ(t.scroll_most(), 0);
     EXPECT_EQ(t.scroll(), 0);
 }
+
+// Each cell shows the marks of its own frames, counted from where the sound
+// starts: a capture held 2 frames both of its frames' marks, the live cell
+// the mark of the frame the next capture fills; a shifted sound takes its
+// marks along.
+TEST(Timeline, CellsShowTheMarksOfTheirFrames)
+{
+    Timeline t(0, 0, 720, 74);
+    std::vector<TakeShot> shots = shots_of({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    shots[1].duration = 2;  // frames 1 and 2
+    const TakeMarks marks = {{0, "A"}, {1, "E"}, {2, "O"}, {3, "MBP"}, {5, "rest"}};
+    t.set_marks(&marks);
+    t.set_take(&shots, 2);  // the live cell after "b": the next capture fills frame 3
+    // Cells: a (frame 0), b (1-2), the live cell (3), c (3), d (4).
+    const char* const shown[] = {"A", "E · O", "MBP", "MBP", ""};
+    for (int cell = 0; cell < 5; ++cell)
+        EXPECT_EQ(t.cell_marks(cell), shown[cell]) << cell;
+    // The sound 2 frames later: frame 3 holds its frame 1.
+    t.set_sound("", TakeSound{"", 2, true}, 12);
+    const char* const shifted[] = {"", "A", "E", "E", "O"};
+    for (int cell = 0; cell < 5; ++cell)
+        EXPECT_EQ(t.cell_marks(cell), shifted[cell]) << cell;
+    t.set_marks(nullptr);
+    EXPECT_EQ(t.cell_marks(1), "");
+}

@@ -97,6 +97,24 @@ MIRROR=0
 xdotool windowsize "$WIN" "$WW" "$WH"
 VW=$((WW - 10)); VH=$((WH - 258))
 wait_for 30 eval 'screenshot && find_picture && [ "$PW" = 640 ]' || fail "the view did not shrink back"
+# Full screen (F11) and back: the line stays on its pixels.
+# (Without a window manager the window is mapped again, over the whole
+# 1280x1024 screen from its corner.)
+SAVED=("$VX" "$VY" "$VW" "$VH" "$WX" "$WY" "$WW" "$WH")
+xdotool key F11
+VX=$VIEW_DX; VY=$VIEW_DY; VW=$((1280 - 10)); VH=$((1024 - 258))
+wait_for 30 eval 'screenshot && find_picture && [ "$PW" -gt 900 ]' || fail "the view did not grow to the screen"
+picture_is 200 50 255 255 0 || fail "full screen: the line is not on its pixels"
+picture_is 200 60 255 0 0 || fail "full screen: the line is too wide"
+cp "$SHOT" "$WORK/full_screen.png"
+point_at $((VX + 360)) $((VY + 200))
+xdotool key F11
+WIN=
+wait_for 30 eval 'WIN=$(window_by_title ZIVO-CAPTURA) && [ -n "$WIN" ]' || fail "no window after full screen"
+VX=${SAVED[0]}; VY=${SAVED[1]}; VW=${SAVED[2]}; VH=${SAVED[3]}
+WX=${SAVED[4]}; WY=${SAVED[5]}; WW=${SAVED[6]}; WH=${SAVED[7]}
+wait_for 30 eval 'screenshot && find_picture && [ "$PW" = 640 ]' || fail "F11 did not give the window back"
+pass "full screen (F11) and back: the line on its pixels ($PW pixels wide in the window)"
 # The focus check at 200 % around picture (200,50): the line stays under the
 # pointer and is twice as long and wide (10 pixels off it is red).
 point_at $((VX + 240)) $((VY + 50))
@@ -190,6 +208,12 @@ wait_for 30 dark_and_bright || fail "the difference view is not dark where still
 xdotool key alt+d
 wait_for 30 view_is 80 120 255 0 0 || fail "the difference view did not end"
 pass "the difference view: dark for the still scene, bright where the square moved"
+# Capture 1 (blue) chosen in the strip: the camera compared with it, live.
+xdotool key Home alt+d
+wait_for 30 view_is 80 120 255 0 255 || fail "not compared with the chosen capture: $(pixel $((VX + 80)) $((VY + 120)))"
+xdotool key alt+d
+wait_for 30 view_is 80 120 255 0 0 || fail "the difference view with capture 1 did not end live"
+pass "the difference view against the capture chosen in the strip"
 xdotool key BackSpace
 wait_for 30 ticks_right 0 || fail "after BackSpace the highlight did not go back"
 pass "the next tick moves on after Space and back after BackSpace; a capture stepped onto shows its own"

@@ -46,6 +46,10 @@ TEST(CommandTable, ChecksArgumentsAndCallsTheEffects)
         {"delete", {{"index", "9"}}, false, ""},
         {"move", {{"delta", "1"}, {"index", "4"}}, true, "select 3, move 1"},
         {"move", {{"delta", "2"}}, false, ""},
+        {"mark", {{"text", "MBP"}}, true, "mark [MBP]"},
+        {"mark", {{"text", ""}}, true, "mark []"},
+        {"mark", {}, false, ""},
+        {"mark_edit", {}, true, "mark_edit"},
         {"rate", {{"value", "25"}}, true, "rate 25"},
         {"rate", {{"value", "26"}}, false, ""},
         {"rate", {}, false, ""},
@@ -76,6 +80,7 @@ TEST(CommandTable, ChecksArgumentsAndCallsTheEffects)
         {"interval", {{"seconds", "1e3"}}, false, ""},
         {"interval", {{"count", "-2"}}, false, ""},
         {"test_shot", {}, true, "test_shot"},
+        {"full_screen", {}, true, "full_screen"},
         {"fly", {}, false, ""},
     };
     for (const Case& c : cases) {
@@ -115,7 +120,7 @@ TEST(CommandTable, RefusalsTheWindowSays)
 
 TEST(CommandTable, OtherProgramsReachNoDialogAndWaitForABusyWindow)
 {
-    for (const char* local : {"export", "filter", "camera_settings", "history", "key_help"}) {
+    for (const char* local : {"export", "filter", "camera_settings", "history", "key_help", "mark_edit"}) {
         FakeStation station;
         EXPECT_FALSE(run_station_command(station, local, {}, CommandFrom::kRemote).ok) << local;
         EXPECT_EQ(station.calls, "") << local;

@@ -48,9 +48,12 @@ public:
         note("mirror " + std::to_string(x) + std::to_string(y));
     }
     void cycle_focus() override { note("focus"); }
+    void toggle_full_screen() override { note("full_screen"); }
     void choose_filter() override { note("filter"); }
     void camera_settings() override { note("camera_settings"); }
     void export_take() override { note("export"); }
+    void edit_mark() override { note("mark_edit"); }
+    void set_mark(const std::string& text) override { note("mark [" + text + "]"); }
     void open_message_history() override { note("history"); }
     void show_key_help() override { note("key_help"); }
     void lock_stills_settings(bool on) override { note("lock " + std::to_string(on)); }

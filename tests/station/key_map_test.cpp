@@ -61,7 +61,7 @@ TEST(KeyMap, TheAnimatorsFileReplacesKeysAndRefusesConflicts)
                   "Ctrl+Super+x = quit\n"     // no such key name
                   "F9 capture\n"              // no "="
                   "F10 = rate value=25\n"
-                  "F11 = " + std::string(300, 'x') + "\n",
+                  "F12 = " + std::string(300, 'x') + "\n",
                   map, problems);
     EXPECT_EQ(map.find("Page_Down")->command, "take_back");
     EXPECT_EQ(map.find("Page_Up")->command, "capture");
@@ -71,7 +71,7 @@ TEST(KeyMap, TheAnimatorsFileReplacesKeysAndRefusesConflicts)
     EXPECT_EQ(map.find("F7"), nullptr);
     EXPECT_EQ(map.find("F8"), nullptr);
     EXPECT_EQ(map.find("F10")->args.text("value"), "25");
-    EXPECT_EQ(map.find("F11"), nullptr);
+    EXPECT_EQ(map.find("F12"), nullptr);
     ASSERT_EQ(problems.size(), 7u);
     EXPECT_NE(problems[0].find("linha 5"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("já tem uma ação"), std::string::npos) << problems[0];

@@ -48,6 +48,7 @@ struct PlainState {
     int rate = kTakeDefaultRate;
     TakeSound sound;
     int rotation = 0;
+    TakeMarks marks;
 };
 
 // The take as it should be.
@@ -131,7 +132,7 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
     std::string why;
     TakeEdit edit;
     std::string said;
-    switch (pick(12)) {
+    switch (pick(13)) {
     case 0:
     case 1: {  // a capture (the most common change)
         const size_t at = pick(int(n) + 1);
@@ -205,6 +206,30 @@ std::string take_model_step(Take& take, TakeHistory& history, PlainTake& plain, 
         said = what == 0 ? "remove the sound" : what == 1 ? "shift the sound" : "sound on/off";
         break;
     }
+    case 12: {  // a mark of the sound typed on a frame, or taken off
+        const char* const texts[] = {"A", "MBP", "rest", "olá mundo", "", "  E  "};
+        const long frame = long(pick(int(take_first_frame(take.shots, n)) + 3));
+        const std::string typed = texts[pick(6)];
+        std::string text, clean_why;
+        take_mark_clean(typed, text, clean_why);
+        const int at = int(take_mark_frame(take.sound, frame));
+        const auto old = plain.now.marks.find(at);
+        const bool changes = text.empty() ? old != plain.now.marks.end()
+                                          : old == plain.now.marks.end() || old->second != text;
+        said = "mark \"" + typed + "\" on frame " + std::to_string(frame);
+        if (!take_mark_change(take, history, frame, typed, TakeView{}, why)) {
+            failure = said + " refused: " + why;
+            return said;
+        }
+        if (changes) {
+            if (text.empty())
+                plain.now.marks.erase(at);
+            else
+                plain.now.marks[at] = text;
+            plain.record(before);
+        }
+        return said;
+    }
     default: {  // undo or redo
         const bool undo = pick(2) == 0;
         TakeView view;
@@ -256,6 +281,9 @@ inline std::string take_model_disagreement(const std::string& dir, const PlainTa
         return "take.txt names another sound";
     if (list.skipped != 0)
         return "take.txt has lines that do not read";
+    const TakeMarksRead marks = take_marks_read(dir);
+    if (marks.marks != plain.now.marks || !marks.skipped.empty() || !marks.problem.empty())
+        return "marks.txt holds other marks";
     std::set<std::string> listed;
     if (!plain.now.sound.file.empty())
         listed.insert(plain.now.sound.file);

@@ -24,6 +24,8 @@ bool same_steps(const std::vector<TakeStep>& a, const std::vector<TakeStep>& b)
             a[i].rate_before != b[i].rate_before || a[i].rate_after != b[i].rate_after ||
             a[i].sound_before != b[i].sound_before || a[i].sound_after != b[i].sound_after ||
             a[i].rotation_before != b[i].rotation_before || a[i].rotation_after != b[i].rotation_after ||
+            a[i].marks_changed != b[i].marks_changed || a[i].marks_before != b[i].marks_before ||
+            a[i].marks_after != b[i].marks_after ||
             a[i].what != b[i].what || a[i].view_before.point != b[i].view_before.point ||
             a[i].view_after.cell != b[i].view_after.cell)
             return false;

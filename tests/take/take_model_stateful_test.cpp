@@ -66,6 +66,7 @@ TEST(TakeModel, RandomChangesAgreeWithThePlainModel)
             ASSERT_TRUE(take_open(again, s.dir, report));
             ASSERT_TRUE(same_state(again.shots, plain.now.shots));
             ASSERT_TRUE(again.sound == plain.now.sound);
+            ASSERT_TRUE(again.marks == plain.now.marks);
             ASSERT_EQ(take_open_report_text(report), "");
             take.next_number = again.next_number;
         }
@@ -94,6 +95,12 @@ void change(Take& take, TakeHistory& history, const TakeEdit& edit)
 {
     std::string why;
     take_change(take, history, edit, {}, {}, why);
+}
+
+void mark(Take& take, TakeHistory& history, long frame, const char* text)
+{
+    std::string why;
+    take_mark_change(take, history, frame, text, {}, why);
 }
 
 void undo(Take& take, TakeHistory& history)
@@ -147,6 +154,14 @@ const std::vector<KillCase>& kill_cases()
          undo},
         {"sound shifted", [](Take& t, TakeHistory& h) { change(t, h, plain_sound_edit(t, ".wav", 0, true)); },
          [](Take& t, TakeHistory& h) { change(t, h, take_edit_sound_shift(t, -2)); }},
+        {"a mark replaced", [](Take& t, TakeHistory& h) { mark(t, h, 2, "A"); },
+         [](Take& t, TakeHistory& h) { mark(t, h, 2, "MBP"); }},
+        {"undo of a mark removed",
+         [](Take& t, TakeHistory& h) {
+             mark(t, h, 1, "O");
+             mark(t, h, 1, "");
+         },
+         undo},
     };
     return cases;
 }
