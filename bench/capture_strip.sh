@@ -1,7 +1,8 @@
 #!/bin/bash
 # zivo-capture's strip on a take of 5,000 captures: resident memory with
 # the strip in use (every thumbnail made) and with it hidden, and the time
-# of a scroll step against a take of 10, same run. Pictures are 320x240 so
+# of a scroll step against a take of 10, and against the same take with a
+# 4-minute sound (its waveform drawn), same run. Pictures are 320x240 so
 # that the animation of 5,000 fits in memory.
 # Usage: bench/capture_strip.sh [build-dir]
 set -euo pipefail
@@ -24,6 +25,11 @@ make_take() {  # make_take DIR COUNT
 source="lavfi:testsrc2=size=320x240:rate=30"
 make_take "$work/take-10" 10
 make_take "$work/take-5000" 5000
+# The same 5,000 with a 4-minute sound, its waveform under the cells.
+cp -r "$work/take-5000" "$work/take-5000-sound"
+ffmpeg -loglevel error -f lavfi -i "sine=frequency=220:duration=240,volume=0.5" -ac 1 -ar 48000 \
+    "$work/take-5000-sound/sound_001.wav"
+sed -i '1i #sound sound_001.wav 0 on' "$work/take-5000-sound/take.txt"
 run() {  # run TAKE MODE
     bash "$src/tests/support/with_xvfb.sh" "$build/capture_strip" "$source" "$1" "$2" \
         2>/dev/null | grep '^captures' | tee -a "$work/out"
@@ -31,13 +37,16 @@ run() {  # run TAKE MODE
 run "$work/take-5000" nostrip
 run "$work/take-5000" strip
 run "$work/take-10" strip
+run "$work/take-5000-sound" strip
 python3 - "$work/out" <<'PY'
 import re, sys
 rows = [re.search(r"captures (\d+), strip (\w+): resident ([\d.]+) MB; thumbnails ([\d.]+) MB; "
                   r"scroll step median ([\d.]+) ms; cells drawn (\d+)", l).groups() for l in open(sys.argv[1])]
-off, on, small = rows
+off, on, small, sound = rows
 print(f"5000 captures: the strip adds {float(on[2]) - float(off[2]):.1f} MB resident "
       f"({on[3]} MB of thumbnails); scroll step 5000 / 10 captures: "
       f"{float(on[4]) / max(float(small[4]), 1e-6):.2f}x; per cell drawn ({on[5]} / {small[5]} cells): "
       f"{float(on[4]) / int(on[5]) / max(float(small[4]) / int(small[5]), 1e-9):.2f}x")
+print(f"5000 captures with a 4-minute sound: scroll step {float(sound[4]):.3f} ms against "
+      f"{float(on[4]):.3f} ms without, {float(sound[4]) / max(float(on[4]), 1e-6):.2f}x")
 PY

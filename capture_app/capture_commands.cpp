@@ -687,24 +687,6 @@ void ZivoCaptureUI::update_totals()
 
 // ---- Camera filter, camera settings, export ---------------------------------------
 
-// Why a written export failed, as far as the folder tells: the writers say
-// no more than that they could not write.
-static std::string export_failure_reason(const std::string& name)
-{
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::path(name).parent_path();
-    if (dir.empty())
-        dir = ".";
-    if (access(dir.c_str(), W_OK) != 0)
-        return file_error_text(errno) + " (" + dir.string() + ")";
-    if (access(name.c_str(), F_OK) == 0 && access(name.c_str(), W_OK) != 0)
-        return file_error_text(errno);
-    const std::filesystem::space_info space = std::filesystem::space(dir, ec);
-    if (!ec && space.available < 1024 * 1024)
-        return file_error_text(ENOSPC);
-    return "o gravador não conseguiu gravar esse arquivo (disco cheio ou formato recusado)";
-}
-
 void ZivoCaptureUI::choose_filter()
 {
     if (imgv->filter_on) {
@@ -776,15 +758,19 @@ void ZivoCaptureUI::export_take()
         list.shots = take.shots;
         list.rotation = take.rotation;
         list.sound = take.sound;  // the film carries the take's sound
-        if (::export_take(win_principal, take.dir, list, name, preset)) {
+        const ExportResult result = ::export_take(win_principal, take.dir, list, name, preset);
+        if (result == kExportWritten) {
             show_status(("Animação exportada para " + name + ".").c_str());
             station_event(JsonValue::object()
                               .set("event", "exported")
                               .set("number", int(take.shots.size()))
                               .set("file", name));
-        } else
+        } else if (result == kExportCancelled) {
+            show_status("Exportação cancelada: nenhum arquivo foi gravado.");
+        } else {
             show_message("A animação não pôde ser exportada para " + name +
                          ".\nMotivo: " + export_failure_reason(name) + ".");
+        }
     }
     busy_ = false;
 }

@@ -11,10 +11,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
 ZivoCaptureUI* hooks_ui = nullptr;
+
+// The window's thread (static initialisation runs on it). An export writes
+// on a thread of its own: what it says there goes to stderr only, and the
+// export command tells the window afterwards.
+const std::thread::id window_thread = std::this_thread::get_id();
+
+bool on_window_thread()
+{
+    return std::this_thread::get_id() == window_thread;
+}
 
 // The camera selection's notice when it falls back to the file camera.
 const char kNoDigitizer[] = "MacVid Camera Not Found, using default";
@@ -63,7 +74,7 @@ void capture_hooks_attach(ZivoCaptureUI* ui)
 // must not wipe what the status line says.
 void setMessage(const char* text)
 {
-    if (hooks_ui != nullptr && text != nullptr && *text != '\0')
+    if (hooks_ui != nullptr && text != nullptr && *text != '\0' && on_window_thread())
         hooks_ui->show_status(text);
 }
 
@@ -73,7 +84,7 @@ void ui_message(const char* text)
         return;
     std::fprintf(stderr, "%s\n", printable_lines(text).c_str());
     const std::string shown = shown_text(text);
-    if (hooks_ui != nullptr && !shown.empty())
+    if (hooks_ui != nullptr && !shown.empty() && on_window_thread())
         hooks_ui->show_message(shown);
 }
 

@@ -11,6 +11,7 @@
 #include "media/video_output_check.h"
 #include "file_commands/animation_files.h"
 #include "file_commands/animation_size.h"
+#include "media/export_size_bounds.h"
 #include "convert_app/convert_progress.h"
 #include "media/export_preset.h"
 #include "media/film_sound.h"
@@ -298,6 +299,11 @@ int main(int argc, char** argv)
     // A video the export could not write is refused before the input is read.
     // A .gif or .webp name asks for its preset by itself.
     set_video_export_preset(o.preset != nullptr ? o.preset : export_preset_for_name(o.output));
+    const std::string refusal = export_size_refusal(o.output.c_str(), o.width, o.height);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "zivo-convert: %s\n", refusal.c_str());
+        return kFailed;
+    }
     if ((video_export_preset() != nullptr || !is_jpeg_list_name(o.output)) &&
         !can_write_video(o.output.c_str(), o.width, o.height)) {
         std::fprintf(stderr, "zivo-convert: cannot write video to '%s'\n",

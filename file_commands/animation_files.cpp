@@ -234,10 +234,14 @@ bool write_animation_file(ImgList* list, const std::string& name)
     if (is_one_of(ext, {".jpg", ".JPG"})) {
         const std::string base = name.substr(0, name.size() - ext.size());
         long long real_frames = 0;
-        for (ImgNode* node = list->first; node != nullptr; node = node->next)
+        JpegListWriter pictures(base.c_str(), 75);
+        for (ImgNode* node = list->first; node != nullptr; node = node->next) {
+            if (!pictures.write(*node->frame))
+                return false;
             real_frames += node->duration;
-        return VideoEncoder().jpg_write(list, base.c_str(), 75) != 0 &&
-               sound_beside_pictures(name, real_frames);
+        }
+        // The pictures take their names once the sound beside them is there.
+        return sound_beside_pictures(name, real_frames) && pictures.finish();
     }
     std::string path = name;  // avi_write takes a mutable name
     if (is_one_of(ext, {".avi", ".AVI"}))
@@ -294,8 +298,10 @@ bool AnimationWriter::finish()
     if (!target_)
         return false;
     std::unique_ptr<Target> target = std::move(target_);
+    // The sound first: pictures without it would be a partial export.
     if (target->jpegs)
-        return sound_beside_pictures(target->jpegs_name, target->real_frames);
+        return sound_beside_pictures(target->jpegs_name, target->real_frames) &&
+               target->jpegs->finish();
     return target->video.finish();
 }
 

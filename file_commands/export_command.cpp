@@ -1,13 +1,21 @@
 #include "file_commands/export_command.h"
 
 #include "file_commands/animation_files.h"
+#include "files/file_errors.h"
 #include "files/file_paths.h"
 #include "media/export_preset.h"
+#include "media/export_size_bounds.h"
+#include "media/take_import.h"
 #include "media/test_file.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -113,24 +121,93 @@ bool ask_export_name(const std::string& start, std::string& name, const ExportPr
     }
 }
 
-bool export_animation(Fl_Window* window, ImgList* list, const std::string& name,
-                      const ExportPreset* chosen)
+namespace {
+
+bool is_jpeg_list_name(const std::string& name)
 {
-    show_wait_cursor(window);
-    ExportPresetForName preset(name, chosen);
-    const bool written = write_animation_file(list, name);
-    show_default_cursor(window);
-    return written;
+    const std::string ext = file_extension(name);
+    return ext == ".jpg" || ext == ".JPG";
 }
 
-bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
-                 const std::string& name, const ExportPreset* chosen)
+struct AnimationExport {
+    ImgList* list;
+    const std::string* name;
+};
+
+bool write_animation(void* data)
 {
-    show_wait_cursor(window);
+    const AnimationExport* e = static_cast<const AnimationExport*>(data);
+    return write_animation_file(e->list, *e->name);
+}
+
+struct TakeExport {
+    const std::string* dir;
+    const TakeList* take;
+    const std::string* name;
+};
+
+bool write_take(void* data)
+{
+    const TakeExport* e = static_cast<const TakeExport*>(data);
+    return write_take_file(*e->dir, *e->take, *e->name);
+}
+
+// Whether the format takes the size, said before anything is read.
+bool size_fits(const std::string& name, int width, int height)
+{
+    const std::string refusal = export_size_refusal(name.c_str(), width, height);
+    if (refusal.empty())
+        return true;
+    fl_alert("A animação não pode ser exportada para %s:\n%s\nUse outro formato.",
+             path_file_name(name).c_str(), refusal.c_str());
+    return false;
+}
+
+}  // namespace
+
+ExportResult export_animation(Fl_Window* window, ImgList* list, const std::string& name,
+                              const ExportPreset* chosen)
+{
     ExportPresetForName preset(name, chosen);
-    const bool written = write_take_file(dir, take, name);
-    show_default_cursor(window);
-    return written;
+    if (!size_fits(name, list->width, list->height))
+        return kExportRefused;
+    // A JPEG list has a file a capture; the others a picture a real frame.
+    const long pictures = is_jpeg_list_name(name) ? imglist_getTotalFrames(list)
+                                                  : imglist_getTotalRealFrames(list);
+    AnimationExport e{list, &name};
+    return run_export_with_progress(window, pictures, write_animation, &e);
+}
+
+ExportResult export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
+                         const std::string& name, const ExportPreset* chosen)
+{
+    ExportPresetForName preset(name, chosen);
+    int width = 0, height = 0;
+    if (take_picture_size(dir, take, width, height) && !size_fits(name, width, height))
+        return kExportRefused;
+    long pictures = 0;
+    for (const TakeShot& shot : take.shots)
+        pictures += is_jpeg_list_name(name) ? 1 : shot.duration;
+    // The thread reads its own copy: the station may go on capturing.
+    const TakeList copy = take;
+    TakeExport e{&dir, &copy, &name};
+    return run_export_with_progress(window, pictures, write_take, &e);
+}
+
+std::string export_failure_reason(const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(name).parent_path();
+    if (dir.empty())
+        dir = ".";
+    if (access(dir.c_str(), W_OK) != 0)
+        return file_error_text(errno) + " (" + dir.string() + ")";
+    if (access(name.c_str(), F_OK) == 0 && access(name.c_str(), W_OK) != 0)
+        return file_error_text(errno);
+    const std::filesystem::space_info space = std::filesystem::space(dir, ec);
+    if (!ec && space.available < 1024 * 1024)
+        return file_error_text(ENOSPC);
+    return "o gravador não conseguiu gravar esse arquivo (disco cheio ou formato recusado)";
 }
 
 void show_wait_cursor(Fl_Window* window)

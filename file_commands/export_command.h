@@ -5,6 +5,7 @@
 #ifndef ZIVO_FILE_COMMANDS_EXPORT_COMMAND_H
 #define ZIVO_FILE_COMMANDS_EXPORT_COMMAND_H
 
+#include "file_commands/export_progress.h"
 #include "frames/imglist.h"
 #include "take/take_list.h"
 
@@ -28,16 +29,20 @@ const ExportPreset* export_preset_of_filter(int filter);
 bool ask_export_name(const std::string& start, std::string& name,
                      const ExportPreset** preset = nullptr);
 
-// Writes the animation to `name` by its extension (or with `preset`), the
-// window showing the wait cursor meanwhile. False when the writer could not
-// write.
-bool export_animation(Fl_Window* window, ImgList* list, const std::string& name,
-                      const ExportPreset* preset = nullptr);
+// Writes the animation to `name` by its extension (or with `preset`) off
+// the window's thread, showing progress with Cancelar. The animation must
+// stay as it is until this returns (the dialog is modal).
+ExportResult export_animation(Fl_Window* window, ImgList* list, const std::string& name,
+                              const ExportPreset* preset = nullptr);
 
 // Writes the take in folder `dir` from its files at their own size, the
-// window showing the wait cursor meanwhile.
-bool export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
-                 const std::string& name, const ExportPreset* preset = nullptr);
+// same way (from a copy of `take`).
+ExportResult export_take(Fl_Window* window, const std::string& dir, const TakeList& take,
+                         const std::string& name, const ExportPreset* preset = nullptr);
+
+// Why a written export failed, as far as the folder tells (the writers say
+// no more than that they could not write), in Portuguese.
+std::string export_failure_reason(const std::string& name);
 
 // The wait cursor on the window, shown at once; and the default one again.
 void show_wait_cursor(Fl_Window* window);

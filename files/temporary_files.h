@@ -10,6 +10,13 @@ void temporary_file_add(const char* path);
 // Forgets `path` again (after it was renamed or removed).
 void temporary_file_remove(const char* path);
 
+// One numbered sequence being written into a hidden folder of its own:
+// `folder`/`name`_00001`ext` and on (five digits at least), up to the count
+// given last. A signal removes those files and the folder. One at a time.
+void temporary_sequence_add(const char* folder, const char* name, const char* ext);
+void temporary_sequence_count(long count);
+void temporary_sequence_remove();
+
 // From now on SIGINT, SIGTERM and SIGHUP remove every registered file and
 // end the process with status 128 + the signal's number. A signal the
 // process was started with ignored stays ignored (a program run in the

@@ -62,9 +62,14 @@ long long read_number(const std::string& path)
 
 // Room left under the memory limits of the process's control group and of
 // every group above it (a container's, a systemd slice's), or -1.
+// Where the process's group is named and where the groups' files are:
+// moved only by tests, to a made-up hierarchy.
+std::string self_cgroup_file = "/proc/self/cgroup";
+std::string cgroup_root = "/sys/fs/cgroup";
+
 long long control_group_room()
 {
-    std::FILE* f = std::fopen("/proc/self/cgroup", "r");
+    std::FILE* f = std::fopen(self_cgroup_file.c_str(), "r");
     if (f == nullptr)
         return -1;
     std::string group;
@@ -81,7 +86,7 @@ long long control_group_room()
         return -1;
     long long room = -1;
     for (;;) {
-        const std::string dir = "/sys/fs/cgroup" + (group == "/" ? std::string() : group);
+        const std::string dir = cgroup_root + (group == "/" ? std::string() : group);
         const long long max = read_number(dir + "/memory.max");
         const long long current = read_number(dir + "/memory.current");
         if (max >= 0 && current >= 0) {
@@ -134,6 +139,12 @@ void* emalloc(int size)
 void efree(void* ptr)
 {
     std::free(ptr);
+}
+
+void memory_set_control_group_files(const char* self_cgroup, const char* root)
+{
+    self_cgroup_file = self_cgroup != nullptr ? self_cgroup : "/proc/self/cgroup";
+    cgroup_root = root != nullptr ? root : "/sys/fs/cgroup";
 }
 
 long long memory_available()

@@ -24,5 +24,8 @@ long long memory_available();
 bool memory_allows(long long bytes);
 // Replaces how available memory is measured (null: the limits above again).
 void memory_set_probe(long long (*probe)());
+// For tests: the file naming the process's control group (/proc/self/cgroup)
+// and the root of the groups' files (/sys/fs/cgroup); null: those again.
+void memory_set_control_group_files(const char* self_cgroup, const char* root);
 
 #endif

@@ -1,7 +1,9 @@
 // Directory import and numbered export of JPEG lists.
 #include "media/jpeg_list.h"
 
+#include "files/sequence_replacement.h"
 #include "frames/image.h"
+#include "media/export_cancel.h"
 #include "media/capture_sink.h"
 #include "media/jpeg_file.h"
 #include "media/media_progress.h"
@@ -9,6 +11,7 @@
 
 #include <FL/filename.H>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -138,11 +141,36 @@ bool JpegListWriter::write(const zivo::Frame& frame)
             img_free(scratch_);
         scratch_ = img_create(w, h);
     }
-    const std::string name = jpeg_list_file_name(base_.c_str(), number_++);
-    frame.ExtractRGB(scratch_->data);
-    if (!write_JPEG_file(reinterpret_cast<char*>(scratch_->data), w, h, name.c_str(), quality_))
+    if (export_cancel_requested())
         return false;
+    if (!files_) {
+        files_ = std::make_unique<SequenceReplacement>(base_, ".jpg");
+        if (!files_->open()) {
+            std::fprintf(stderr, "can't open %s\n", files_->target(1).c_str());
+            files_.reset();
+            return false;
+        }
+    }
+    const int number = number_++;
+    const std::string name = files_->temporary(number);
+    files_->written(number);
+    frame.ExtractRGB(scratch_->data);
+    if (!write_JPEG_file(reinterpret_cast<char*>(scratch_->data), w, h, name.c_str(), quality_)) {
+        std::fprintf(stderr, "could not write %s\n", files_->target(number).c_str());
+        return false;
+    }
     media_progress_picture_written();
+    return true;
+}
+
+bool JpegListWriter::finish()
+{
+    if (!files_)
+        return true;  // nothing was written
+    if (!files_->commit()) {
+        std::fprintf(stderr, "could not write %s_*.jpg: %s\n", base_.c_str(), std::strerror(errno));
+        return false;
+    }
     return true;
 }
 
@@ -154,5 +182,5 @@ int VideoEncoder::jpg_write(ImgList* list, const char* base, int quality)
     for (ImgNode* node = list->first; node != nullptr; node = node->next)
         if (!writer.write(*node->frame))
             return 0;
-    return 1;
+    return writer.finish() ? 1 : 0;
 }

@@ -4,6 +4,8 @@
 #include "media/ffmpeg_guards.h"
 #include "files/printable_text.h"
 #include "files/file_replacement.h"
+#include "files/sequence_replacement.h"
+#include "media/export_cancel.h"
 #include "media/media_progress.h"
 #include "media/test_file.h"
 #include "media/video_encoder.h"
@@ -60,6 +62,8 @@ struct VideoFileWriter::State {
     // complete: a failure part way leaves an existing file as it was.
     FileReplacement file;
     bool own_file = true;
+    // A sequence of pictures is written the same way, as a whole.
+    std::unique_ptr<SequenceReplacement> sequence;
     Output out;
     int index = 0;  // real frames written
     // The film's sound, muxed as the pictures are written; for a sequence
@@ -100,8 +104,18 @@ bool VideoFileWriter::open(const char* path, int width, int height)
     Output& out = s->out;
     // A sequence of pictures is written by the numbered names.
     const ExportPreset* preset = video_export_preset();
-    const std::string target =
-        preset != nullptr && preset->sequence ? export_sequence_pattern(path) : std::string(path);
+    std::string target = path;
+    if (preset != nullptr && preset->sequence) {
+        const std::string name = path;
+        const std::string::size_type dot = name.rfind('.');
+        s->sequence = std::make_unique<SequenceReplacement>(
+            name.substr(0, dot), dot == std::string::npos ? "" : name.substr(dot));
+        if (!s->sequence->open()) {
+            ui_message(kCannotWrite);
+            return false;
+        }
+        target = s->sequence->temporary_pattern();
+    }
     int err = avformat_alloc_output_context2(&out.oc, fmt, nullptr, target.c_str());
     if (err < 0 || out.oc == nullptr) {
         ffmpeg::report("video write: Memory error\n", err);
@@ -164,6 +178,11 @@ bool VideoFileWriter::write(const unsigned char* rgb, int sw, int sh, int durati
     Output& out = s_->out;
     // The copies after the first are the same picture: converted once.
     for (int i = 0; i < duration; i++) {
+        // Given up: everything written so far goes with the state.
+        if (export_cancel_requested()) {
+            s_.reset();
+            return false;
+        }
         const bool ok =
             i == 0 ? write_video_frame(out.oc, out.video, ++s_->index,
                                        const_cast<unsigned char*>(rgb), 1, sw, sh)
@@ -172,6 +191,8 @@ bool VideoFileWriter::write(const unsigned char* rgb, int sw, int sh, int durati
             s_.reset();
             return false;
         }
+        if (s_->sequence)
+            s_->sequence->written(s_->index);
         media_progress_picture_written();
     }
     if (s_->sound &&
@@ -209,8 +230,15 @@ bool VideoFileWriter::finish()
             return false;
         }
     }
-    if (s->sound_beside)
-        return write_film_sound_wav(film_sound_wav_name(s->path), s->index, video_export_rate());
+    // The sound before the pictures take their names: a sound that cannot
+    // be written leaves no pictures either.
+    if (s->sound_beside &&
+        !write_film_sound_wav(film_sound_wav_name(s->path), s->index, video_export_rate()))
+        return false;
+    if (s->sequence && !s->sequence->commit()) {
+        std::fprintf(stderr, "Could not write '%s': %s\n", s->path.c_str(), std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -205,13 +205,19 @@ void ZivoPlayerUI::export_file(char* name_arg)
     set_video_export_rate(imgv->frame_rate);
     // A take is written from its files at the camera's size (the animation
     // in memory is kept within 1920x1080), unless --size chose a size.
+    ExportResult result;
     if (!take_dir_.empty() && !size_given) {
-        export_take(win_principal, take_dir_, take_, name);
+        result = export_take(win_principal, take_dir_, take_, name);
     } else {
         // A take at another size keeps its sound all the same.
         if (!take_dir_.empty())
             set_video_export_sound(take_sound_file(take_dir_, take_), take_.sound.start);
-        export_animation(win_principal, list, name);
+        result = export_animation(win_principal, list, name);
         set_video_export_sound("", 0);
     }
+    if (result == kExportCancelled)
+        fl_message("Exportação cancelada: nenhum arquivo foi gravado.");
+    else if (result == kExportFailed)
+        fl_alert("A animação não pôde ser exportada para %s.\nMotivo: %s.", name.c_str(),
+                 export_failure_reason(name).c_str());
 }

@@ -2,6 +2,7 @@
 // reading anything, and its progress line on a terminal only.
 #include "media/jpeg_file.h"
 #include "tests/media/video_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
@@ -566,6 +567,64 @@ TEST_F(ConvertTool, InterruptedItLeavesNoTemporaryFileAndTheOldOutput)
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
         EXPECT_FALSE(temporary());
         EXPECT_EQ(slurp(out), "the old output");
+    }
+}
+
+// A sequence of pictures interrupted half-way: none of its pictures stays,
+// the old ones of the same names are as they were, nothing hidden is left.
+TEST_F(ConvertTool, InterruptedSequenceLeavesTheFolderAsItWas)
+{
+    // 150 different captures: a JPEG list has a file for each.
+    List list = make_list(720, 480, std::vector<int>(150, 1));
+    const std::string input = dir_.file("long.avi");
+    ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), input.c_str(), 0, 0));
+    struct Case {
+        const char* name;
+        const char* preset;
+        const char* old_first;
+    };
+    for (const Case& c : {Case{"seq.png", "png", "seq_00001.png"},
+                          Case{"seq.jpg", "", "seq_00001.jpg"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string out_dir = dir_.file(std::string("out_") + c.preset);
+        fs::create_directory(out_dir);
+        { std::ofstream(out_dir + "/" + c.old_first) << "the old first picture"; }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGINT, SIG_DFL);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            const std::string out = out_dir + "/" + c.name;
+            if (*c.preset != 0)
+                execl(kConvert.c_str(), kConvert.c_str(), "--preset", c.preset, "--size",
+                      "1920x1080", input.c_str(), out.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(kConvert.c_str(), kConvert.c_str(), "--size", "1920x1080",
+                      input.c_str(), out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Caught once a few pictures are in the hidden folder.
+        auto hidden_pictures = [&] {
+            size_t n = 0;
+            for (const auto& e : fs::recursive_directory_iterator(out_dir))
+                n += e.path().parent_path() != fs::path(out_dir) ? 1 : 0;
+            return n;
+        };
+        bool writing = false;
+        for (int i = 0; i < 6000 && !writing; ++i) {
+            writing = hidden_pictures() >= 3;
+            if (!writing)
+                usleep(10000);
+        }
+        ASSERT_TRUE(writing) << "never saw the pictures being written";
+        kill(child, SIGINT);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+        EXPECT_EQ(testsupport::entries_of(out_dir), std::vector<std::string>{c.old_first});
+        EXPECT_EQ(slurp(out_dir + "/" + c.old_first), "the old first picture");
     }
 }
 

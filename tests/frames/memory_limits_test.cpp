@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +56,38 @@ TEST(MemoryLimits, AnAddressSpaceLimitBoundsWhatIsAvailable)
 TEST(MemoryLimits, WithoutLimitsTheMachinesMemoryCounts)
 {
     EXPECT_GT(memory_available(), 0);
+}
+
+// A container's or a slice's limit: the room under the group's own limit
+// and under every group above it, the least of them; "max" is no limit.
+TEST(MemoryLimits, ControlGroupLimitsBoundWhatIsAvailable)
+{
+    char made[] = "/tmp/zivo_cgroup_XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string root = made;
+    auto put = [&](const std::string& path, const std::string& text) {
+        std::FILE* f = std::fopen((root + path).c_str(), "w");
+        ASSERT_NE(f, nullptr) << path;
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    ASSERT_EQ(system(("mkdir -p " + root + "/sys/slice.a/app.b").c_str()), 0);
+    put("/cgroup", "0::/slice.a/app.b\n");
+    put("/sys/slice.a/app.b/memory.max", "max\n");
+    put("/sys/slice.a/app.b/memory.current", "100000000\n");
+    put("/sys/slice.a/memory.max", "700000000\n");
+    put("/sys/slice.a/memory.current", "400000000\n");
+    memory_set_control_group_files((root + "/cgroup").c_str(), (root + "/sys").c_str());
+
+    EXPECT_LE(memory_available(), 300000000LL);
+    EXPECT_GT(memory_available(), 0);
+    // The group's own limit, tighter still.
+    put("/sys/slice.a/app.b/memory.max", "150000000\n");
+    EXPECT_LE(memory_available(), 50000000LL);
+    EXPECT_FALSE(memory_allows(1));  // under the 256 MiB margin
+
+    memory_set_control_group_files(nullptr, nullptr);
+    ASSERT_EQ(system(("rm -rf " + root).c_str()), 0);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # An export from the window over an existing file, answered "Sim", that
 # fails part way (the player runs under a file size limit, `ulimit -f` with
 # SIGXFSZ ignored, as on a full disk): the old file stays byte for byte, no
-# temporary file is left, the failure is reported, and the player goes on.
+# temporary file is left, the failure is reported (in the window too), and
+# the player goes on.
 . "$(dirname "$0")/lib.sh" "$1"
 
 # A noisy picture: its intra picture alone is larger than the limit.
@@ -31,12 +32,21 @@ xdotool mousemove $((MAIN_X + 327 + 20)) $((MAIN_Y + 550 + 18)) click 1
 xdotool key ctrl+e
 choose_file Exportar "$OUT"
 wait_for 60 has_dialog || fail "no overwrite question"
-answer_dialog Return
+# Sim. The failure's message may come up in the same message box at once,
+# so the box is not waited away here.
+read_geometry "$(dialog_window)"
+point_at $((WX + WW / 2)) $((WY + 10))
+xdotool key Return
 
 reported() {
     grep -q "File too large" "$WORK/stderr"
 }
 wait_for 120 reported || fail "the failed export was not reported"
+# The window says so too, and the message stays until answered.
+wait_for 60 has_dialog || fail "no message in the window after the failed export"
+sleep 2
+has_dialog || fail "the failure message did not stay"
+answer_dialog Return
 # The command is over once the chooser can open again.
 xdotool mousemove $((MAIN_X + 327 + 20)) $((MAIN_Y + 550 + 18)) click 1
 xdotool key ctrl+e

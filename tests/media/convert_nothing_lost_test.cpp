@@ -84,7 +84,7 @@ TEST_F(ConvertNothingLost, VideoExportsKeepTheOldFile)
     }
 }
 
-TEST_F(ConvertNothingLost, JpegListKeepsTheFileThatFailed)
+TEST_F(ConvertNothingLost, JpegListKeepsTheOldFiles)
 {
     ASSERT_EQ(convert(dir_.file("whole.jpg")), 0);
     const std::uintmax_t plain = fs::file_size(dir_.file("whole_00001.jpg"));
@@ -97,7 +97,9 @@ TEST_F(ConvertNothingLost, JpegListKeepsTheFileThatFailed)
     write_all(out_ + "/take_00002.jpg", "old second");
     EXPECT_EQ(convert(out_ + "/take.jpg", limit_kib), 1);
     EXPECT_NE(err().find("take_00002.jpg"), std::string::npos) << err();
-    EXPECT_EQ(read_all(out_ + "/take_00001.jpg"), read_all(dir_.file("whole_00001.jpg")));
+    // The list is written as a whole: the first picture, written anew
+    // before the second failed, does not replace its old file either.
+    EXPECT_EQ(read_all(out_ + "/take_00001.jpg"), "old first");
     EXPECT_EQ(read_all(out_ + "/take_00002.jpg"), "old second");
     EXPECT_EQ(testsupport::entries_of(out_),
               (std::vector<std::string>{"take_00001.jpg", "take_00002.jpg"}));

@@ -177,9 +177,9 @@ TEST_F(JpegList, ExportStopsAtAFileItCannotWriteAndFails)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open " + base + "_00001.jpg\n");
 }
 
-// Each file of the list is replaced only by a complete new one: a write that
-// fails part way (here at a file size limit, as on a full disk) leaves the
-// old file of that number as it was, and no temporary file behind.
+// The list is replaced only by a complete new one: a write that fails part
+// way (here at a file size limit, as on a full disk) leaves every old file
+// as it was, the one already written anew included, and no temporary file.
 TEST_F(JpegList, ExportFailingPartWayKeepsTheOldFile)
 {
     zivo::Frame* plain = new zivo::Frame(64, 48);
@@ -207,7 +207,7 @@ TEST_F(JpegList, ExportFailingPartWayKeepsTheOldFile)
     imglist_dispose(two);
     EXPECT_EQ(result, 0);
     EXPECT_NE(err.find(base + "_00002.jpg"), std::string::npos) << err;
-    EXPECT_EQ(read_bytes(base + "_00001.jpg").substr(0, 2), "\xff\xd8");
+    EXPECT_EQ(read_bytes(base + "_00001.jpg"), "old first");
     EXPECT_EQ(read_bytes(base + "_00002.jpg"), "old second");
     EXPECT_EQ(testsupport::entries_of(dir.path()),
               (std::vector<std::string>{"anim_00001.jpg", "anim_00002.jpg"}));

@@ -1,0 +1,79 @@
+#!/bin/bash
+# Each export preset against the ffmpeg command that writes the same file
+# from the same pictures, same machine, same run: a take of JPEG captures at
+# 30/s (one real frame each) through `zivo-convert --preset NAME` and through
+# ffmpeg reading the captures with the preset's encoder and settings. Prints
+# wall time, the ratio ours/ffmpeg (goal <= 1.0) and both peak memories
+# (/usr/bin/time's maximum resident size).
+#
+# Then a 4K take (3840x2160) to ProRes (edit) and to PNG, whose peak memory
+# should not grow with the take: COUNT_4K captures, 30 by default,
+# COUNT_4K=300 for the full run (minutes on two cores).
+# Usage: bench/export_presets.sh [build-dir]   (COUNT=60 COUNT_4K=30 SIZE=1280x720)
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+count=${COUNT:-60}
+count_4k=${COUNT_4K:-30}
+size=${SIZE:-1280x720}
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+make_take() {  # DIR SIZE COUNT
+    mkdir -p "$1"
+    ffmpeg -v error -f lavfi -i "testsrc2=size=$2:rate=30" -frames:v "$3" -q:v 3 \
+        -start_number 1 "$1/take_%05d.jpg"
+    { echo "#rate 30"; for i in $(seq 1 "$3"); do printf 'take_%05d.jpg 1\n' "$i"; done; } \
+        >"$1/take.txt"
+}
+
+measure() {  # COMMAND...: prints "seconds peak_kb"
+    /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>&1 || { echo "FAILED: $*" >&2; return 1; }
+    cat "$work/t"
+}
+
+# The ffmpeg arguments that write what the preset writes (the same encoder,
+# options, pixel format and container).
+peer_args() {
+    case $1 in
+    share) echo "-c:v libx264 -crf 18 -preset medium -profile:v high -pix_fmt yuv420p -movflags +faststart" ;;
+    edit) echo "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le" ;;
+    master) echo "-c:v ffv1 -level 3 -g 1 -pix_fmt bgr0" ;;
+    png) echo "-c:v png -pix_fmt rgb24" ;;
+    tiff) echo "-c:v tiff -pix_fmt rgb24" ;;
+    gif) echo "-c:v gif -loop 0" ;;
+    webp) echo "-c:v libwebp_anim -quality 90 -loop 0 -pix_fmt yuv420p" ;;
+    esac
+}
+
+extension() {
+    case $1 in share) echo mp4 ;; edit) echo mov ;; master) echo mkv ;; *) echo "$1" ;; esac
+}
+
+compare() {  # TAKE PRESET LABEL
+    local take=$1 preset=$2 label=$3 ext
+    ext=$(extension "$preset")
+    rm -rf "$work/ours" "$work/peer"; mkdir -p "$work/ours" "$work/peer"
+    local out_ours="$work/ours/film.$ext" out_peer="$work/peer/film.$ext"
+    local in_peer=(-framerate 30 -start_number 1 -i "$take/take_%05d.jpg") out_opts=()
+    if [ "$preset" = png ] || [ "$preset" = tiff ]; then
+        out_peer="$work/peer/film_%05d.$ext"
+        out_opts=(-start_number 1)
+    fi
+    read -r s_ours m_ours < <(measure "$build/zivo-convert" --preset "$preset" "$take" "$out_ours")
+    # shellcheck disable=SC2046
+    read -r s_peer m_peer < <(measure ffmpeg -v error -y "${in_peer[@]}" $(peer_args "$preset") \
+        "${out_opts[@]}" "$out_peer")
+    printf '%-22s ours %7.2f s %8d KB   ffmpeg %7.2f s %8d KB   ratio %.2f\n' "$label" \
+        "$s_ours" "$m_ours" "$s_peer" "$m_peer" "$(python3 -c "print($s_ours / max($s_peer, 0.01))")"
+}
+
+make_take "$work/take" "$size" "$count"
+echo "take of $count captures at $size"
+for preset in share edit master png tiff gif webp; do
+    compare "$work/take" "$preset" "$preset"
+done
+
+make_take "$work/take4k" 3840x2160 "$count_4k"
+echo "4K take of $count_4k captures"
+compare "$work/take4k" edit "4K edit (ProRes)"
+compare "$work/take4k" png "4K png"
