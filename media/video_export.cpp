@@ -180,7 +180,7 @@ bool VideoFileWriter::write(const unsigned char* rgb, int sw, int sh, int durati
     for (int i = 0; i < duration; i++) {
         // Given up: everything written so far goes with the state.
         if (export_cancel_requested()) {
-            s_.reset();
+            abandon();
             return false;
         }
         const bool ok =
@@ -201,6 +201,13 @@ bool VideoFileWriter::write(const unsigned char* rgb, int sw, int sh, int durati
         return false;
     }
     return true;
+}
+
+void VideoFileWriter::abandon()
+{
+    if (s_ && s_->out.oc != nullptr)
+        av_write_trailer(s_->out.oc);
+    s_.reset();
 }
 
 bool VideoFileWriter::finish()

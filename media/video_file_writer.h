@@ -27,6 +27,9 @@ public:
     bool finish();
 
 private:
+    // A cancelled export: the muxer is closed as usual (what it holds back
+    // for interleaving is freed with it) and the unnamed file goes.
+    void abandon();
     struct State;
     std::unique_ptr<State> s_;
 };
