@@ -388,3 +388,35 @@ answered_within() {
     echo "$ms" >>"$WORK/pings"
     [ "$ms" -lt "$1" ]
 }
+
+# speaking_take: TAKE, 24 grey captures at 12/s, and $WORK/speech.wav, a
+# spoken line made with espeak-ng after 0.25 s of silence (3 frames), then
+# a second of silence.
+speaking_take() {
+    local i n
+    command -v espeak-ng >/dev/null && command -v sox >/dev/null || fail "espeak-ng and sox are needed"
+    TAKE="$WORK/take"
+    mkdir -p "$TAKE"
+    convert -size 320x240 xc:'rgb(40,40,40)' -quality 90 "$TAKE/take_00001.jpg" || fail "cannot make a capture"
+    echo "#rate 12" >"$TAKE/take.txt"
+    for i in $(seq 1 24); do
+        n=$(printf '%05d' "$i")
+        [ "$i" -gt 1 ] && cp "$TAKE/take_00001.jpg" "$TAKE/take_$n.jpg"
+        echo "take_$n.jpg 1" >>"$TAKE/take.txt"
+    done
+    # 0.25 s of silence (3 frames at 12/s), the line, then silence.
+    espeak-ng -w "$WORK/line.wav" "olá, tudo bem com você" || fail "espeak-ng"
+    sox "$WORK/line.wav" "$WORK/speech.wav" gain -n -1 pad 0.25 1 || fail "sox"
+}
+
+# long_4k_take: TAKE, 40 captures of one busy 3840x2160 picture, 3 real
+# frames each: 120 pictures at 4K, an export of many seconds.
+long_4k_take() {
+    command -v ffmpeg >/dev/null || fail "missing test tool: ffmpeg"
+    TAKE="$WORK/take"
+    mkdir -p "$TAKE"
+    ffmpeg -v error -f lavfi -i testsrc2=size=3840x2160 -frames:v 1 -q:v 3 "$TAKE/take_00001.jpg" ||
+        fail "cannot make the 4K capture"
+    local i
+    for i in $(seq 1 40); do echo "take_00001.jpg 3"; done >"$TAKE/take.txt"
+}

@@ -4,13 +4,7 @@
 # line says nothing was written and still says it 2 s later, the folder
 # holds what it held before and the take is as it was.
 . "$(dirname "$0")/lib.sh" "$1"
-command -v ffmpeg >/dev/null || fail "missing test tool: ffmpeg"
-
-TAKE="$WORK/take"
-mkdir -p "$TAKE"
-ffmpeg -v error -f lavfi -i testsrc2=size=3840x2160 -frames:v 1 -q:v 3 "$TAKE/take_00001.jpg" ||
-    fail "cannot make the 4K capture"
-for i in $(seq 1 40); do echo "take_00001.jpg 3"; done >"$TAKE/take.txt"
+long_4k_take
 cp "$TAKE/take.txt" "$WORK/take.before"
 OUT_DIR="$WORK/out"
 mkdir -p "$OUT_DIR"

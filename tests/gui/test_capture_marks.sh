@@ -8,19 +8,7 @@
 # undone; a restart keeps them, and their undo.
 . "$(dirname "$0")/lib.sh" "$1"
 
-command -v espeak-ng >/dev/null && command -v sox >/dev/null || fail "espeak-ng and sox are needed"
-TAKE="$WORK/take"
-mkdir -p "$TAKE"
-convert -size 320x240 xc:'rgb(40,40,40)' -quality 90 "$TAKE/take_00001.jpg" || fail "cannot make a capture"
-echo "#rate 12" >"$TAKE/take.txt"
-for i in $(seq 1 24); do
-    n=$(printf '%05d' "$i")
-    [ "$i" -gt 1 ] && cp "$TAKE/take_00001.jpg" "$TAKE/take_$n.jpg"
-    echo "take_$n.jpg 1" >>"$TAKE/take.txt"
-done
-# 0.25 s of silence (3 frames at 12/s), the line, then silence.
-espeak-ng -w "$WORK/line.wav" "olá, tudo bem com você" || fail "espeak-ng"
-sox "$WORK/line.wav" "$WORK/speech.wav" gain -n -1 pad 0.25 1 || fail "sox"
+speaking_take
 # A second sound to replace it with: quiet all through.
 sox -n -r 22050 -c 1 "$WORK/hum.wav" synth 3 sine 200 vol 0.01 || fail "sox"
 

@@ -5,15 +5,7 @@
 # written and stays up, and the folder holds what it held before (an old
 # file of the same name untouched, no temporary file). Esc cancels as well.
 . "$(dirname "$0")/lib.sh" "$1"
-command -v ffmpeg >/dev/null || fail "missing test tool: ffmpeg"
-
-# 40 captures of one busy 3840x2160 picture, 3 real frames each: 120
-# pictures of H.264 at 4K, many seconds on this machine.
-TAKE="$WORK/take"
-mkdir -p "$TAKE"
-ffmpeg -v error -f lavfi -i testsrc2=size=3840x2160 -frames:v 1 -q:v 3 "$TAKE/take_00001.jpg" ||
-    fail "cannot make the 4K capture"
-for i in $(seq 1 40); do echo "take_00001.jpg 3"; done >"$TAKE/take.txt"
+long_4k_take
 OUT_DIR="$WORK/out"
 mkdir -p "$OUT_DIR"
 OUT="$OUT_DIR/film.mkv"
