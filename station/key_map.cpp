@@ -1,9 +1,8 @@
 #include "station/key_map.h"
 
+#include "station/command_table.h"
 #include "texts/planning_texts.h"
 #include "texts/station_texts.h"
-
-#include "station/command_table.h"
 
 #include <cctype>
 #include <fstream>
