@@ -16,6 +16,8 @@
 #include "stills_camera/open_camera.h"
 #include "stills_camera/stills_camera.h"
 #include "texts/capture_texts.h"
+#include "texts/export_texts.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -754,10 +756,10 @@ void ZivoCaptureUI::export_take()
                               .set("number", int(take.shots.size()))
                               .set("file", name));
         } else if (result == kExportCancelled) {
-            show_status(texts::tr(texts::export_cancelled_nothing_written));
+            show_status(texts::tr(texts::export_cancelled));
         } else {
             show_message(
-                texts::format(texts::animation_not_exported, name, export_failure_reason(name)));
+                texts::format(texts::export_failed, name, export_failure_reason(name)));
         }
     }
     busy_ = false;

@@ -142,7 +142,7 @@ void ZivoCaptureUI::short_play()
     }
     const int captures = int(take.shots.size());
     if (captures == 0) {
-        show_status(texts::tr(texts::no_capture_to_play_now));
+        show_status(texts::tr(texts::nothing_to_play));
         return;
     }
     const int point = capture_point_of(imgv, captures);

@@ -191,7 +191,7 @@ bool station_settings_read(const std::string& path, StationSettings& s,
     if (!ok) {
         problems.push_back(texts::tr(texts::settings_file_not_read));
     } else if (!S_ISREG(st.st_mode)) {
-        problems.push_back(texts::tr(texts::settings_not_regular_file));
+        problems.push_back(texts::tr(texts::not_regular_file));
         ok = false;
     } else {
         // Read to one byte past the limit, whatever the size said: the file

@@ -25,7 +25,7 @@ void ZivoCaptureUI::load_station_settings()
         for (size_t i = 0; i < problems.size() && i < 8; ++i)
             text += "\n" + problems[i];
         if (problems.size() > 8)
-            text += "\n" + texts::format(texts::more_problems_not_shown, problems.size() - 8);
+            text += "\n" + texts::format(texts::and_more_problems, problems.size() - 8);
         std::fprintf(stderr, "Preferences: %zu line(s) or the file refused\n", problems.size());
         show_message(text);
     }

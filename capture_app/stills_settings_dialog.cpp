@@ -434,7 +434,7 @@ void show_stills_settings(std::shared_ptr<stills::StillsCamera> camera, StillsSh
     d.message->color(kPanelColour);
     d.message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     Fl_Button* close = make_look_button(kWidth - 110, kMaxHeight + 44, 100, 28);
-    close->label(texts::tr(texts::stills_settings_close_button));
+    close->label(texts::tr(texts::button_close));
     close->callback(cb_close);
     win->end();
     win->resizable(d.scroll);

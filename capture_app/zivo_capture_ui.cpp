@@ -163,7 +163,7 @@ void ZivoCaptureUI::set_language_ui()
     btn_camera->label(tr(texts::camera_button));
     btn_camera->tooltip(tr(texts::camera_button_tip));
     btn_export->tooltip(tr(texts::capture_export_button_tip));
-    btn_exit->label(tr(texts::capture_quit_button));
+    btn_exit->label(tr(texts::quit));
     btn_exit->tooltip(tr(texts::capture_quit_button_tip));
     box_status->tooltip(tr(texts::capture_status_line_tip));
 

@@ -343,7 +343,7 @@ PlanRead plan_read_file(const std::string& path, Plan* plan, std::vector<std::st
         return PlanRead::Refused;
     }
     if (!S_ISREG(st.st_mode)) {
-        problems->push_back(texts::tr(texts::plan_file_not_regular));
+        problems->push_back(texts::tr(texts::not_regular_file));
         return PlanRead::Refused;
     }
     if (st.st_size > kPlanFileMaxBytes) {

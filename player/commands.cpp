@@ -8,6 +8,7 @@
 #include "frames/picture_fit.h"
 #include "media/film_sound.h"
 #include "media/video_encoder.h"
+#include "texts/export_texts.h"
 #include "texts/player_texts.h"
 
 #include <FL/Fl.H>

@@ -106,7 +106,7 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
 
     btn_exit = make_look_button(692, 528, 32, 30);
     btn_exit->image(image_exit);
-    btn_exit->tooltip(texts::tr(texts::quit_tip));
+    btn_exit->tooltip(texts::tr(texts::quit));
     btn_exit->callback(reinterpret_cast<Fl_Callback*>(cb_btn_exit));
 
     btn_export = make_look_button(48, 528, 32, 30);

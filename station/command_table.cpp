@@ -41,7 +41,7 @@ CommandResult capture(StationEffects& fx, const StationState& now, const Command
         return fail(why);
     if (now.camera_lost) {
         fx.capture();  // says so, and that the camera is looked for
-        return said(texts::tr(texts::camera_off_nothing_captured));
+        return said(texts::tr(texts::command_camera_off));
     }
     for (int i = 0; i < count; ++i)
         fx.capture();
@@ -495,7 +495,7 @@ const std::vector<StationCommand> kCommands = {
     {"history", "", texts::command_help_history, false, false, history},
     {"key_help", "", texts::command_help_key_help, false, false, key_help},
     {"status", "", texts::command_help_status, true, false, status},
-    {"quit", "", texts::command_help_quit, true, false, quit},
+    {"quit", "", texts::quit, true, false, quit},
 };
 
 bool takes(const StationCommand& c, const std::string& name)

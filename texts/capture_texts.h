@@ -1,5 +1,6 @@
 // The capture station's texts: its window, camera, captures, stills camera, settings and --help.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
 
@@ -63,7 +64,6 @@ inline constexpr Text camera_button = Text("Câmera");
 inline constexpr Text camera_button_tip = Text("Ajustes da câmera (C)");
 inline constexpr Text capture_export_button_tip =
     Text("Exportar animação como vídeo avi ou mpg ou lista de imagens jpg (Ctrl+E)");
-inline constexpr Text capture_quit_button = Text("Sair");
 inline constexpr Text capture_quit_button_tip = Text("Fechar aplicação (Ctrl+Q)");
 inline constexpr Text capture_status_line_tip =
     Text("A última mensagem; os erros em vermelho ficam até a próxima ação. "
@@ -145,7 +145,6 @@ inline constexpr Text camera_without_settings_window =
 inline constexpr Text choose_camera_filter = Text("Escolher filtro de câmera...");
 
 // Captures
-inline constexpr Text nothing_to_play = Text("Nenhuma captura para tocar.");
 inline constexpr Text quit_losing_one_capture =
     Text("Uma captura não pôde ser gravada na tomada (disco cheio?) e está só na memória.\n"
          "Ao sair, ela se perde. Libere espaço e pressione Espaço para gravá-la.\n\n"
@@ -175,10 +174,6 @@ inline constexpr Text capture_taken_back_removed =
     Text("Captura desfeita: {1} foi para a pasta removed.");
 inline constexpr Text nothing_to_export = Text("Nenhuma captura para exportar.");
 inline constexpr Text animation_exported_to = Text("Animação exportada para {1}.");
-inline constexpr Text export_cancelled_nothing_written =
-    Text("Exportação cancelada: nenhum arquivo foi gravado.");
-inline constexpr Text animation_not_exported =
-    Text("A animação não pôde ser exportada para {1}.\nMotivo: {2}.");
 
 // Stills camera shots
 inline constexpr Text photo_damaged =
@@ -237,7 +232,6 @@ inline constexpr Text camera_refused_setting = Text("A câmera recusou {1} = {2}
 // A setting and the value asked of the camera, then the value it took
 inline constexpr Text stills_setting_asked = Text("{1}: {2}…");
 inline constexpr Text stills_setting_taken = Text("{1}: {2}");
-inline constexpr Text stills_settings_close_button = Text("Fechar");
 
 // Test shots
 inline constexpr Text test_shot_photographing = Text("Foto de teste: fotografando...");
@@ -252,14 +246,12 @@ inline constexpr Text test_shot_taken =
 
 // The station's preferences file
 inline constexpr Text preferences_problems = Text("Preferências em {1}:");
-inline constexpr Text more_problems_not_shown = Text("(e mais {1})");
 inline constexpr Text preferences_not_written =
     Text("As preferências não puderam ser gravadas em {1}: {2}.");
 inline constexpr Text settings_line_too_long = Text("linha {1}: longa demais");
 inline constexpr Text settings_line_ignored = Text("linha {1} ignorada: «{2}»");
 inline constexpr Text settings_file_not_opened = Text("o arquivo não pôde ser aberto ({1})");
 inline constexpr Text settings_file_not_read = Text("o arquivo não pôde ser lido");
-inline constexpr Text settings_not_regular_file = Text("não é um arquivo comum");
 inline constexpr Text settings_file_too_large = Text("o arquivo é grande demais");
 
 // The program run after each capture

@@ -1,11 +1,8 @@
 // The load, import and export commands both windows share, and their messages.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
-// Buttons of the questions and dialogs
-inline constexpr Text button_cancel = Text("Cancelar");
-inline constexpr Text button_yes = Text("Sim");
-inline constexpr Text button_no = Text("Não");
 // Choosing the export's name
 inline constexpr Text export_chooser_title = Text("Exportar animação ...");
 inline constexpr Text export_filter_by_name = Text("Vídeo ou JPEG pelo nome ({1})");
@@ -31,4 +28,7 @@ inline constexpr Text export_progress = Text("Exportando… {1} de {2} quadros")
 inline constexpr Text take_list_unreadable = Text("take.txt não pôde ser lido: {1}");
 inline constexpr Text take_lists_no_capture = Text("take.txt não lista nenhuma captura");
 inline constexpr Text take_no_capture_readable = Text("nenhuma captura da tomada pode ser lida");
+// How an export ended, in either window
+inline constexpr Text export_cancelled = Text("Exportação cancelada: nenhum arquivo foi gravado.");
+inline constexpr Text export_failed = Text("A animação não pôde ser exportada para {1}.\nMotivo: {2}.");
 }  // namespace texts

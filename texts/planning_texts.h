@@ -1,6 +1,7 @@
 // The planning tools' texts: drawings, paths, pinned captures and reference
 // footage over the capture station's view, and the plan file's problems.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
 // What each planning command does (help screen and control connection)
@@ -55,7 +56,6 @@ inline constexpr Text plan_file_without_header =
     Text("não é um arquivo de planejamento (falta \"zivo-plan 1\")");
 inline constexpr Text plan_file_empty = Text("não é um arquivo de planejamento (vazio)");
 inline constexpr Text plan_file_unreadable = Text("não foi possível ler: {1}");
-inline constexpr Text plan_file_not_regular = Text("não é um arquivo comum");
 inline constexpr Text plan_file_too_big_bytes = Text("grande demais ({1} bytes)");
 inline constexpr Text plan_file_too_big = Text("grande demais");
 inline constexpr Text plan_file_read_error = Text("erro de leitura");

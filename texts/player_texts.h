@@ -1,5 +1,6 @@
 // The player's window, its messages and --help, and the toolkit dialogs' words.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
 inline constexpr Text player_usage =
@@ -25,7 +26,6 @@ inline constexpr Text play_tip = Text("Tocar");
 inline constexpr Text next_capture_tip = Text("Próximo");
 inline constexpr Text last_capture_tip = Text("Último");
 inline constexpr Text help_tip = Text("Ajuda");
-inline constexpr Text quit_tip = Text("Sair");
 inline constexpr Text close_application_tip = Text("Fechar aplicação");
 inline constexpr Text export_jpeg_list_tip = Text("Exportar lista de imagens jpeg");
 inline constexpr Text export_video_or_pictures_tip =
@@ -49,12 +49,9 @@ inline constexpr Text take_loaded_with_gaps =
     Text("A tomada foi carregada, mas {1} linha(s) de take.txt foram ignoradas (não "
          "nomeiam uma captura) e {2} imagem(ns) não puderam ser lidas (ficam pretas).");
 inline constexpr Text file_not_found = Text("Arquivo não encontrado. Tente outro.");
-inline constexpr Text export_cancelled = Text("Exportação cancelada: nenhum arquivo foi gravado.");
-inline constexpr Text export_failed = Text("A animação não pôde ser exportada para {1}.\nMotivo: {2}.");
 inline constexpr Text manual_not_opened =
     Text("O manual não pôde ser aberto: nenhum navegador foi encontrado.\n{1}");
 // The toolkit's dialogs and file chooser
-inline constexpr Text button_close = Text("Fechar");
 inline constexpr Text chooser_add_favorite = Text("Adicionar aos favoritos");
 inline constexpr Text chooser_all_files = Text("Todos os arquivos (*)");
 inline constexpr Text chooser_custom_filter = Text("Filtro personalizado");

@@ -1,6 +1,7 @@
 // The capture station's texts: its commands, keys, control connection, hooks,
 // interval capture, take editing, sound, marks, key help, messages and strip.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
 // A command's arguments
@@ -9,7 +10,7 @@ inline constexpr Text argument_not_whole_number =
 inline constexpr Text argument_not_flag = Text("\"{1}\" deve ser true, false ou \"toggle\"");
 inline constexpr Text argument_not_number = Text("\"{1}\" deve ser um número de {2} a {3}");
 // A command refused or not done
-inline constexpr Text camera_off_nothing_captured = Text("câmera desligada: nada foi capturado");
+inline constexpr Text command_camera_off = Text("câmera desligada: nada foi capturado");
 inline constexpr Text no_capture_to_take_back = Text("nenhuma captura para desfazer");
 inline constexpr Text take_has_no_captures = Text("a tomada não tem capturas");
 inline constexpr Text choose_a_capture_index = Text("escolha uma captura (\"index\" de 1 a {1})");
@@ -92,7 +93,6 @@ inline constexpr Text command_help_export = Text("Exportar a tomada");
 inline constexpr Text command_help_history = Text("Histórico de mensagens");
 inline constexpr Text command_help_key_help = Text("As teclas e o que fazem");
 inline constexpr Text command_help_status = Text("O estado da estação");
-inline constexpr Text command_help_quit = Text("Sair");
 // The control connection
 inline constexpr Text socket_path_too_long = Text("caminho de socket longo demais: {1}");
 inline constexpr Text socket_path_not_socket = Text("{1} existe e não é um socket");
@@ -238,7 +238,7 @@ inline constexpr Text take_not_rotated = Text("Tomada sem giro: as imagens como 
 inline constexpr Text take_rotated =
     Text("Tomada girada {1}° (Ctrl+G): vista e exportações giram; os arquivos ficam como a câmera "
          "os deu.");
-inline constexpr Text no_capture_to_play_now = Text("Nenhuma captura para tocar.");
+inline constexpr Text nothing_to_play = Text("Nenhuma captura para tocar.");
 // View aids
 inline constexpr Text full_screen_on = Text("Tela cheia: F11 volta à janela.");
 inline constexpr Text focus_on_live_only = Text("O foco se confere na imagem da câmera (Ao vivo).");
@@ -262,6 +262,5 @@ inline constexpr Text live_cell = Text("ao vivo");
 inline constexpr Text picture_not_written = Text("a imagem não pôde ser gravada: {1}");
 // The key map file
 inline constexpr Text key_map_lines_refused = Text("Teclas em {1} (as outras valem):");
-inline constexpr Text and_more_problems = Text("(e mais {1})");
 inline constexpr Text no_preferences_folder = Text("(sem pasta de preferências)");
 }  // namespace texts
