@@ -9,6 +9,8 @@
 # Then a 4K take (3840x2160) to ProRes (edit) and to PNG, whose peak memory
 # should not grow with the take: COUNT_4K captures, 30 by default,
 # COUNT_4K=300 for the full run (minutes on two cores).
+# PRESETS chooses the presets of the first take (PRESETS= skips it, to run the
+# 4K take alone).
 # Usage: bench/export_presets.sh [build-dir]   (COUNT=60 COUNT_4K=30 SIZE=1280x720)
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
@@ -67,11 +69,14 @@ compare() {  # TAKE PRESET LABEL
         "$s_ours" "$m_ours" "$s_peer" "$m_peer" "$(python3 -c "print($s_ours / max($s_peer, 0.01))")"
 }
 
-make_take "$work/take" "$size" "$count"
-echo "take of $count captures at $size"
-for preset in share edit master png tiff gif webp; do
-    compare "$work/take" "$preset" "$preset"
-done
+presets=${PRESETS-share edit master png tiff gif webp}
+if [ -n "$presets" ]; then
+    make_take "$work/take" "$size" "$count"
+    echo "take of $count captures at $size"
+    for preset in $presets; do
+        compare "$work/take" "$preset" "$preset"
+    done
+fi
 
 make_take "$work/take4k" 3840x2160 "$count_4k"
 echo "4K take of $count_4k captures"

@@ -15,6 +15,8 @@ packages=(
   sox espeak-ng
   # the Debian package (CPack's dependency list) and the manual pages
   dpkg-dev file groff-base
+  # the catalogue of texts is checked with gettext's own tools
+  gettext
 )
 if [ "${ZIVO_BENCH_TOOLS:-0}" = 1 ]; then
   packages+=(hyperfine time gphoto2)
