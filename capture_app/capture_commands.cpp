@@ -15,6 +15,7 @@
 #include "plugins/plugin_host.h"
 #include "stills_camera/open_camera.h"
 #include "stills_camera/stills_camera.h"
+#include "texts/capture_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -36,8 +37,6 @@ constexpr int kFrameTime = 3;
 // The memory view changes only on request: redrawn at most this often.
 constexpr double kMemoryRedrawSeconds = 0.04;
 
-const char kRetrying[] = "Câmera aparentemente desligada. Aplicação em modo Memória; "
-                         "procurando a câmera… (L tenta agora)";
 // While the camera is lost it is opened again this often.
 constexpr double kReconnectSeconds = 3.0;
 
@@ -94,7 +93,7 @@ bool ZivoCaptureUI::follow_turn()
     thumbnails.set_take(take.dir, animation_width_, animation_height_, take.rotation);
     if (imgv->filter_on)
         camfilter_init(imgv->live_frame, 0);  // a filter starts again at the new size
-    win_principal->label("ZIVO-CAPTURA");
+    win_principal->label(texts::tr(texts::capture_window_title));
     show_sizes();
     return true;
 }
@@ -105,10 +104,10 @@ void ZivoCaptureUI::show_sizes()
 {
     if (take.picture_width == 0)
         return;
-    char title[160];
-    std::snprintf(title, sizeof title, "ZIVO-CAPTURA — animação %d×%d, câmera %d×%d",
-                  animation_width_, animation_height_, camera_width_, camera_height_);
-    win_principal->copy_label(title);
+    win_principal->copy_label(texts::format(texts::capture_window_title_with_sizes,
+                                            animation_width_, animation_height_, camera_width_,
+                                            camera_height_)
+                                  .c_str());
     std::printf("Camera %dx%d, animation %dx%d\n", camera_width_, camera_height_,
                 animation_width_, animation_height_);
 }
@@ -143,7 +142,7 @@ void ZivoCaptureUI::start(int live)
         imgv->camera_lost = true;  // L, and the retries, open the camera again
         resume_live_ = true;
         last_reconnect_ = now_seconds();
-        show_camera_error(kRetrying);
+        show_camera_error(texts::tr(texts::camera_searching));
     }
     update_totals();
 }
@@ -186,7 +185,7 @@ bool ZivoCaptureUI::reconnect(bool quiet)
     last_reconnect_ = now_seconds();
     probe_.search();
     if (!quiet)
-        show_camera_error(kRetrying);
+        show_camera_error(texts::tr(texts::camera_searching));
     return false;
 }
 
@@ -216,7 +215,7 @@ void ZivoCaptureUI::probe_found()
     station_event(JsonValue::object().set("event", "camera_back"));
     // The camera's own news replaces its loss, acted on or not.
     retract_camera_error();
-    show_status("Câmera reconectada.");
+    show_status(texts::tr(texts::camera_reconnected));
     if (resume_live_) {
         resume_live_ = false;
         want_live_ = true;
@@ -250,23 +249,17 @@ void ZivoCaptureUI::camera_went()
     btn_flicker->value(0);
     imgv->setModeViewer(0, 0, nullptr);
     last_reconnect_ = now_seconds();
-    show_camera_error(kRetrying);
+    show_camera_error(texts::tr(texts::camera_searching));
 }
 
 void ZivoCaptureUI::camera_not_found()
 {
-    std::string text;
-    if (stills::isHeldError(stills::lastOpenFailure())) {
-        text = "Outro programa está usando a câmera fotográfica (o montador automático da área "
-               "de trabalho ou um gerenciador de fotos, por exemplo).\nFeche esse programa: a "
-               "câmera entra assim que ficar livre.";
-    } else {
-        text = "Câmera não encontrada";
-        if (!source.empty())
-            text += " (fonte de imagens: " + source + ")";
-        text += ".\nProcurando a câmera: ela entra assim que responder.";
-    }
-    show_message(text);
+    if (stills::isHeldError(stills::lastOpenFailure()))
+        show_message(texts::tr(texts::stills_camera_held_waiting));
+    else if (source.empty())
+        show_message(texts::tr(texts::camera_not_found_searching));
+    else
+        show_message(texts::format(texts::camera_not_found_searching_source, source));
 }
 
 // The window thread's time on a processor and waiting in the run queue (in
@@ -353,7 +346,7 @@ void ZivoCaptureUI::play_or_stop()
     const int captures = imglist_getTotalFrames(list);
     if (captures == 0) {
         btn_play->value(0);
-        show_status("Nenhuma captura para tocar.");
+        show_status(texts::tr(texts::nothing_to_play));
         return;
     }
     // From the capture selected; from the first with the live cell.
@@ -374,16 +367,11 @@ void ZivoCaptureUI::escape()
 bool ZivoCaptureUI::quit_losing_unsaved()
 {
     const int n = int(unsaved_.size());
-    const std::string question =
-        (n == 1 ? std::string("Uma captura não pôde ser gravada na tomada (disco cheio?) e está só na "
-                              "memória.")
-                : std::to_string(n) + " capturas não puderam ser gravadas na tomada (disco cheio?) e "
-                                      "estão só na memória.") +
-        (n == 1 ? "\nAo sair, ela se perde. Libere espaço e pressione Espaço para gravá-la."
-                : "\nAo sair, elas se perdem. Libere espaço e pressione Espaço para gravá-las.") +
-        "\n\nSair mesmo assim?";
+    const std::string question = n == 1 ? texts::tr(texts::quit_losing_one_capture)
+                                        : texts::format(texts::quit_losing_captures, n);
     // Enter and Escape keep the program open; only the button loses them.
-    return fl_choice("%s", nullptr, "Não sair", "Sair e perder", question.c_str()) == 2;
+    return fl_choice("%s", nullptr, texts::tr(texts::do_not_quit_button),
+                     texts::tr(texts::quit_and_lose_button), question.c_str()) == 2;
 }
 
 // Every thread that can call a camera, a driver or the libraries ends
@@ -434,7 +422,7 @@ void ZivoCaptureUI::capture()
     // picture ever goes into the take.
     if (imgv->camera_lost) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_camera_error("Câmera desligada: nada foi capturado. Procurando a câmera… (L tenta agora)");
+        show_camera_error(texts::tr(texts::camera_off_nothing_captured));
         return;
     }
     if (shoot_still())
@@ -464,7 +452,7 @@ void ZivoCaptureUI::capture_now()
     imgv->insert_frame(kFrameTime, next_duration_);
     if (imglist_getTotalFrames(list) == before) {
         std::fputs("No camera picture: nothing captured\n", stderr);
-        show_error("Nenhuma imagem da câmera: nada foi capturado.");
+        show_error(texts::tr(texts::no_camera_picture_nothing_captured));
         return;
     }
     // The animation holds a large camera's pictures scaled down; the file
@@ -510,8 +498,8 @@ void ZivoCaptureUI::write_unsaved()
     const size_t before = take.shots.size();
     save_at_capture_point(full);
     if (take.shots.size() > before)
-        show_status(kept.size() == 1 ? "A captura guardada na memória foi gravada na tomada."
-                                     : "As capturas guardadas na memória foram gravadas na tomada.");
+        show_status(texts::tr(kept.size() == 1 ? texts::kept_capture_written
+                                               : texts::kept_captures_written));
 }
 
 // After captures went in at the capture point: the point moves past them,
@@ -528,19 +516,20 @@ void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, in
     if (was_live)
         timeline->select(timeline->live_cell());
     if (int(take.shots.size()) != before) {
-        std::string what = "captura";
+        std::string files;
         for (size_t i = 0, j = 0; i < take.shots.size(); ++i) {
             if (j < shots_before.size() && take.shots[i].file == shots_before[j].file) {
                 ++j;
             } else {
-                what += " " + take.shots[i].file;
+                files += (files.empty() ? "" : " ") + take.shots[i].file;
                 station_event(JsonValue::object()
                                   .set("event", "captured")
                                   .set("number", int(i) + 1)
                                   .set("file", take.shots[i].file));
             }
         }
-        record_take_step(shots_before, point_before, cell_before, what);
+        record_take_step(shots_before, point_before, cell_before,
+                         texts::format(texts::capture_step, files));
     }
     update_totals();
 }
@@ -557,13 +546,10 @@ void ZivoCaptureUI::save_failed(const std::string& why)
 {
     set_filter(0);
     if (unsaved_.empty()) {
-        show_message("A captura não pôde ser gravada na pasta da tomada e foi descartada.\nMotivo: " +
-                     why + ".");
+        show_message(texts::format(texts::capture_not_saved_dropped, why));
         return;
     }
-    show_message("A captura não pôde ser gravada na pasta da tomada.\nMotivo: " + why +
-                 ".\nEla está guardada na memória: libere espaço no disco e pressione Espaço "
-                 "para gravá-la.");
+    show_message(texts::format(texts::capture_not_saved_kept, why));
 }
 
 // The last capture of the take leaves it, as any other change: its file goes
@@ -571,7 +557,7 @@ void ZivoCaptureUI::save_failed(const std::string& why)
 void ZivoCaptureUI::take_back()
 {
     if (take.shots.empty()) {
-        show_status("Nenhuma captura para desfazer.");
+        show_status(texts::tr(texts::nothing_to_take_back));
         return;
     }
     const std::string file = take.shots.back().file;
@@ -588,9 +574,9 @@ void ZivoCaptureUI::take_back()
                       .set("file", file));
     const bool still_listed = std::any_of(take.shots.begin(), take.shots.end(),
                                           [&](const TakeShot& s) { return s.file == file; });
-    show_status(("Captura desfeita: " + file +
-                 (still_listed ? " continua na tomada nas outras linhas que a repetem."
-                               : " foi para a pasta removed."))
+    show_status(texts::format(still_listed ? texts::capture_taken_back_still_listed
+                                           : texts::capture_taken_back_removed,
+                              file)
                     .c_str());
 }
 
@@ -632,8 +618,8 @@ void ZivoCaptureUI::sync_duration()
     const int value = chosen ? take.shots[size_t(capture)].duration : next_duration_;
     if (int(cnt_duration->value()) != value)
         cnt_duration->value(value);
-    const std::string label =
-        chosen ? "Duração (nº " + std::to_string(capture + 1) + ")" : "Duração (próxima)";
+    const std::string label = chosen ? texts::format(texts::duration_of_capture_label, capture + 1)
+                                     : texts::tr(texts::duration_of_next_label);
     if (label != duration_label_) {
         duration_label_ = label;
         cnt_duration->copy_label(label.c_str());
@@ -671,17 +657,18 @@ void ZivoCaptureUI::show_playhead()
 void ZivoCaptureUI::update_totals()
 {
     ImgList* list = imgv->anim_list;
-    char text[128];
     const int rate = take.rate > 0 ? take.rate : kTakeDefaultRate;
     const int frames = imglist_getTotalRealFrames(list);
-    std::snprintf(text, sizeof text, "Capturas: %d  Quadros: %d  %.1f s a %d/s",
-                  imglist_getTotalFrames(list), frames, double(frames) / rate, rate);
-    for (char* c = text; *c != '\0'; ++c)
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", double(frames) / rate);
+    for (char* c = seconds; *c != '\0'; ++c)
         if (*c == '.')
             *c = ',';  // 1,5 s
+    const std::string text =
+        texts::format(texts::capture_totals, imglist_getTotalFrames(list), frames, seconds, rate);
     if (totals_ != text) {
         totals_ = text;
-        box_totals->copy_label(text);
+        box_totals->copy_label(text.c_str());
     }
 }
 
@@ -695,7 +682,8 @@ void ZivoCaptureUI::choose_filter()
     }
     btn_filter->value(0);
     const std::string start = std::string(plugin_path(0)) + "/";
-    const char* chosen = fl_file_chooser("Escolher filtro de câmera...", "*.lua", start.c_str(), 0);
+    const char* chosen = fl_file_chooser(texts::tr(texts::choose_camera_filter), "*.lua",
+                                          start.c_str(), 0);
     if (chosen == nullptr)
         return;
     const std::string path = chosen;  // the chooser's buffer is reused
@@ -727,8 +715,8 @@ void ZivoCaptureUI::camera_settings()
     if (stills_settings())
         return;
     if (imgv->camera_lost || !video_hasSettingsDialog()) {
-        show_status(imgv->camera_lost ? "Câmera desligada: não há ajustes a mostrar."
-                                      : "Esta câmera não tem janela de ajustes.");
+        show_status(texts::tr(imgv->camera_lost ? texts::camera_off_no_settings
+                                                : texts::camera_without_settings_window));
         return;
     }
     busy_ = true;
@@ -743,7 +731,7 @@ void ZivoCaptureUI::export_take()
     if (imgv->playing)
         imgv->stop();
     if (imglist_getTotalFrames(imgv->anim_list) == 0) {
-        show_status("Nenhuma captura para exportar.");
+        show_status(texts::tr(texts::nothing_to_export));
         return;
     }
     // Beside the take's folder, named after it.
@@ -760,16 +748,16 @@ void ZivoCaptureUI::export_take()
         list.sound = take.sound;  // the film carries the take's sound
         const ExportResult result = ::export_take(win_principal, take.dir, list, name, preset);
         if (result == kExportWritten) {
-            show_status(("Animação exportada para " + name + ".").c_str());
+            show_status(texts::format(texts::animation_exported_to, name).c_str());
             station_event(JsonValue::object()
                               .set("event", "exported")
                               .set("number", int(take.shots.size()))
                               .set("file", name));
         } else if (result == kExportCancelled) {
-            show_status("Exportação cancelada: nenhum arquivo foi gravado.");
+            show_status(texts::tr(texts::export_cancelled_nothing_written));
         } else {
-            show_message("A animação não pôde ser exportada para " + name +
-                         ".\nMotivo: " + export_failure_reason(name) + ".");
+            show_message(
+                texts::format(texts::animation_not_exported, name, export_failure_reason(name)));
         }
     }
     busy_ = false;

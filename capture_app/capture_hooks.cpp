@@ -5,6 +5,7 @@
 #include "hooks/host_hooks.h"
 #include "stills_camera/open_camera.h"
 #include "stills_camera/stills_camera.h"
+#include "texts/capture_texts.h"
 
 #include <FL/fl_ask.H>
 
@@ -50,17 +51,13 @@ std::string shown_text(const char* text)
     if (std::strcmp(text, kNoDigitizer) != 0)
         return text;
     if (stills::isHeldError(stills::lastOpenFailure()))
-        return "Outro programa está usando a câmera fotográfica (o montador automático da área "
-               "de trabalho ou um gerenciador de fotos, por exemplo).\nFeche esse programa e "
-               "tecle L para ligar a câmera de novo.";
+        return texts::tr(texts::stills_camera_held_press_l);
+    const std::string source = hooks_ui != nullptr ? hooks_ui->source : "";
     if (stills::lastOpenFailure() == stills::kTakesNoPhotograph)
-        return "A fonte de imagens não tira fotos:\né um cartão de memória ou uma pasta de "
-               "imagens, não uma câmera\n(" + label_text(hooks_ui != nullptr ? hooks_ui->source : "") +
-               ").\nUsando a câmera substituta, que dá uma imagem preta.";
-    std::string pt = "Câmera não encontrada";
-    if (hooks_ui != nullptr && !hooks_ui->source.empty())
-        pt += " (fonte de imagens: " + label_text(hooks_ui->source) + ")";
-    return pt + ".\nUsando a câmera substituta, que dá uma imagem preta.";
+        return texts::format(texts::source_takes_no_photographs, label_text(source));
+    if (source.empty())
+        return texts::tr(texts::camera_not_found_stand_in);
+    return texts::format(texts::camera_not_found_stand_in_source, label_text(source));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "capture_app/capture_options.h"
 
+#include "texts/capture_texts.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -11,22 +13,7 @@ const char kSource[] = "--source";
 
 const char* capture_usage()
 {
-    return "uso: zivo-capture [--source FONTE] [--control] [--control-port N] [PASTA]\n"
-           "  PASTA            a pasta da tomada (padrão: ~/Zivo/take-AAAAMMDD-HHMMSS);\n"
-           "                   uma tomada que já existe é retomada\n"
-           "  --source FONTE   pattern, um arquivo de vídeo, FORMATO:URL de um dispositivo\n"
-           "                   de entrada (v4l2:/dev/video0,\n"
-           "                   lavfi:testsrc2=size=1280x720:rate=30), ou uma câmera\n"
-           "                   fotográfica pela libgphoto2: gphoto2: (a primeira\n"
-           "                   encontrada) ou gphoto2:MODELO@PORTA como gphoto2\n"
-           "                   --auto-detect a lista (\"gphoto2:Canon EOS 600D@usb:001,005\");\n"
-           "                   padrão: uma câmera fotográfica, senão /dev/video*, senão\n"
-           "                   pattern\n"
-           "  --control        abre a conexão de controle para outros programas: um\n"
-           "                   socket UNIX em $XDG_RUNTIME_DIR/zivo-capture.sock\n"
-           "  --control-port N também a porta TCP N, só no endereço 127.0.0.1\n"
-           "  -h, --help       este texto\n"
-           "  --version        a versão do programa\n";
+    return texts::tr(texts::capture_usage);
 }
 
 bool parse_capture_options(int argc, char** argv, CaptureOptions& options, std::string& error)

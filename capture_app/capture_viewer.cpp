@@ -2,6 +2,7 @@
 
 #include "capture/video_capture.h"
 #include "capture_app/view_guides.h"
+#include "texts/capture_texts.h"
 #include "viewer/placement.h"
 
 #include <FL/Fl.H>
@@ -291,7 +292,8 @@ void CaptureViewer::draw_aids()
         gl_font(FL_HELVETICA, 14);
         // Word by word: the GL text of some servers draws a space as
         // nothing at all ("FOCO200%").
-        const char* const words[] = {"FOCO", z == 1 ? "100%" : "200%"};
+        const char* const words[] = {texts::tr(texts::focus_check_corner),
+                                     z == 1 ? "100%" : "200%"};
         double x = 10;
         for (const char* word : words) {
             gl_draw(word, int(x), 10);

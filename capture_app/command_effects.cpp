@@ -4,6 +4,7 @@
 
 #include "capture_app/key_help.h"
 #include "files/file_paths.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 
@@ -63,11 +64,11 @@ void ZivoCaptureUI::load_key_map()
     key_map_read(path, keys_, problems);
     if (problems.empty())
         return;
-    std::string text = "Teclas em " + path + " (as outras valem):";
+    std::string text = texts::format(texts::key_map_lines_refused, path);
     for (size_t i = 0; i < problems.size() && i < 8; ++i)
         text += "\n" + problems[i];
     if (problems.size() > 8)
-        text += "\n(e mais " + std::to_string(problems.size() - 8) + ")";
+        text += "\n" + texts::format(texts::and_more_problems, problems.size() - 8);
     std::fprintf(stderr, "Key map: %zu line(s) or the file refused\n", problems.size());
     show_message(text);
 }
@@ -75,7 +76,7 @@ void ZivoCaptureUI::load_key_map()
 void ZivoCaptureUI::show_key_help()
 {
     const std::string dir = user_config_dir();
-    key_help_show(keys_, dir.empty() ? "(sem pasta de preferências)"
+    key_help_show(keys_, dir.empty() ? texts::tr(texts::no_preferences_folder)
                                      : dir + "/zivo-capture-keys.conf",
                   win_principal);
 }

@@ -2,6 +2,7 @@
 // become the station's commands (the same table the keys use), and what
 // happens to the take and the camera goes back to them as events.
 #include "capture_app/zivo_capture_ui.h"
+#include "texts/capture_texts.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -31,15 +32,16 @@ void ZivoCaptureUI::open_control()
     if (!ok) {
         control_.stop();
         std::fprintf(stderr, "Control connection not opened: %s\n", why.c_str());
-        show_error("A conexão de controle não foi aberta: " + why + ".");
+        show_error(texts::format(texts::control_not_opened, why));
         return;
     }
     std::printf("Control socket %s\n", control_.unix_path().c_str());
     if (port > 0)
         std::printf("Control port 127.0.0.1:%d\n", control_.tcp_port());
     std::fflush(stdout);
-    show_status(("Conexão de controle aberta em " + control_.unix_path() +
-                 (port > 0 ? " e 127.0.0.1:" + std::to_string(control_.tcp_port()) : "") + ".")
+    show_status((port > 0 ? texts::format(texts::control_opened_with_port, control_.unix_path(),
+                                          control_.tcp_port())
+                          : texts::format(texts::control_opened, control_.unix_path()))
                     .c_str());
 }
 
@@ -51,7 +53,7 @@ void ZivoCaptureUI::serve_control()
         return;
     for (const std::string& news : control_.take_log()) {
         std::fprintf(stderr, "Control: %s\n", news.c_str());
-        said_.add("Conexão de controle: " + news, false, std::time(nullptr));
+        said_.add(texts::format(texts::control_news, news), false, std::time(nullptr));
     }
     for (const ControlLine& line : control_.take_lines())
         control_line(line);
@@ -60,21 +62,22 @@ void ZivoCaptureUI::serve_control()
 void ZivoCaptureUI::control_line(const ControlLine& line)
 {
     if (line.too_long) {
-        control_.send(line.client, error_event("linha longa demais (mais de " +
-                                               std::to_string(kControlMaxLine) + " bytes)")
-                                       .write());
+        control_.send(line.client,
+                      error_event(texts::format(texts::control_line_too_long, kControlMaxLine))
+                          .write());
         return;
     }
     JsonValue message;
     std::string why;
     if (!json_parse(line.text, message, why)) {
-        control_.send(line.client, error_event("JSON inválido: " + why).write());
+        control_.send(line.client,
+                      error_event(texts::format(texts::control_invalid_json, why)).write());
         return;
     }
     const JsonValue* cmd = message.is_object() ? message.find("cmd") : nullptr;
     if (cmd == nullptr || cmd->type() != JsonValue::Type::kString) {
         control_.send(line.client,
-                      error_event("esperava um objeto {\"cmd\": NOME, ...}").write());
+                      error_event(texts::tr(texts::control_expected_command)).write());
         return;
     }
     const JsonValue* id = message.find("id");
@@ -95,7 +98,7 @@ void ZivoCaptureUI::control_line(const ControlLine& line)
         case JsonValue::Type::kString: args.set(m.first, m.second.as_string()); break;
         case JsonValue::Type::kBool: args.set(m.first, m.second.as_bool() ? "true" : "false"); break;
         default:
-            answer(error_event("\"" + m.first + "\" deve ser um número, um texto ou true/false"));
+            answer(error_event(texts::format(texts::control_bad_argument, m.first)));
             return;
         }
     }
@@ -146,7 +149,7 @@ void ZivoCaptureUI::station_event(const JsonValue& event)
         std::string why;
         if (!hook_.run(name, file, int(event.find("number")->as_number()), why)) {
             std::fprintf(stderr, "Hook not started: %s\n", why.c_str());
-            show_error("O programa depois da captura não começou: " + why + ".");
+            show_error(texts::format(texts::hook_not_started, why));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "files/file_paths.h"
+#include "texts/capture_texts.h"
 
 #include <cstdio>
 #include <fstream>
@@ -21,7 +22,7 @@ void ZivoCaptureUI::load_hook()
     std::vector<std::string> problems;
     HookSettings settings;
     if (!S_ISREG(st.st_mode) || st.st_size > 16 * 1024) {
-        problems.push_back("não é um arquivo comum de até 16 KB");
+        problems.push_back(texts::tr(texts::hook_settings_not_small_file));
     } else {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
@@ -29,7 +30,7 @@ void ZivoCaptureUI::load_hook()
         hook_settings_parse(text.str(), settings, problems);
     }
     if (!problems.empty()) {
-        std::string text = "Programa depois da captura, em " + path + ":";
+        std::string text = texts::format(texts::hook_settings_problems, path);
         for (size_t i = 0; i < problems.size() && i < 8; ++i)
             text += "\n" + problems[i];
         show_message(text);
@@ -48,7 +49,6 @@ void ZivoCaptureUI::hooks_finished()
         const std::string shown = slash == std::string::npos ? o.file : o.file.substr(slash + 1);
         std::fprintf(stderr, "Hook failed (%s %s): %s\n", o.event.c_str(), shown.c_str(),
                      o.what.c_str());
-        show_error("O programa depois da captura (" + shown + ") " + o.what +
-                   " (saída em hooks.log).");
+        show_error(texts::format(texts::hook_failed, shown, o.what));
     }
 }

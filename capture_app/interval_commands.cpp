@@ -1,6 +1,7 @@
 // Interval capture: a capture every N seconds, counted down in the status
 // line and the view's corner; paused by a lost camera.
 #include "capture_app/zivo_capture_ui.h"
+#include "texts/capture_texts.h"
 
 
 #include <chrono>
@@ -48,16 +49,17 @@ void ZivoCaptureUI::interval_ended()
 {
     imgv->corner_text.clear();
     imgv->redraw();
-    std::string text = "Intervalo terminado: " + std::to_string(interval_.taken()) + " capturas";
-    if (interval_.missed() > 0)
-        text += ", " + std::to_string(interval_.missed()) + " perdidas com a câmera desligada";
-    std::printf("Interval ended: %d taken, %d missed\n", interval_.taken(), interval_.missed());
+    const int taken = interval_.taken(), missed = interval_.missed();
+    const std::string text = missed > 0
+                                 ? texts::format(texts::interval_ended_some_missed, taken, missed)
+                                 : texts::format(texts::interval_ended, taken);
+    std::printf("Interval ended: %d taken, %d missed\n", taken, missed);
     std::fflush(stdout);
     station_event(JsonValue::object()
                       .set("event", "interval_stopped")
-                      .set("taken", interval_.taken())
-                      .set("missed", interval_.missed()));
-    show_status((text + ".").c_str());
+                      .set("taken", taken)
+                      .set("missed", missed));
+    show_status(text.c_str());
 }
 
 void ZivoCaptureUI::interval_tick()
@@ -76,8 +78,9 @@ void ZivoCaptureUI::interval_tick()
     if (const int missed = interval_.take_resumed()) {
         std::printf("Interval resumed: %d missed\n", missed);
         std::fflush(stdout);
-        show_status(("Câmera de volta: o intervalo continua; " + std::to_string(missed) +
-                     (missed == 1 ? " captura perdida." : " capturas perdidas."))
+        show_status(texts::format(missed == 1 ? texts::interval_resumed_one_missed
+                                              : texts::interval_resumed_missed,
+                                  missed)
                         .c_str());
         interval_said_ = now + 2;  // said for a while before the countdown
     }
@@ -85,18 +88,20 @@ void ZivoCaptureUI::interval_tick()
         return;
     interval_said_ = now;
     show_ticking(interval_.text(now));
-    char corner[48];
-    if (interval_.paused())
-        std::snprintf(corner, sizeof corner, "INTERVALO PAUSADO");
-    else
+    std::string text;
+    if (interval_.paused()) {
+        text = texts::tr(texts::interval_paused_corner);
+    } else {
+        char corner[48];
         std::snprintf(corner, sizeof corner, "%d/%d %.1f s", interval_.taken(), interval_.count(),
                       interval_.next_in(now));
-    std::string text = corner;
-    if (interval_.count() == 0 && !interval_.paused())
-        text = text.substr(0, text.find('/')) + text.substr(text.find(' '));
-    const size_t dot = text.find('.');
-    if (dot != std::string::npos)
-        text[dot] = ',';
+        text = corner;
+        if (interval_.count() == 0)
+            text = text.substr(0, text.find('/')) + text.substr(text.find(' '));
+        const size_t dot = text.find('.');
+        if (dot != std::string::npos)
+            text[dot] = ',';
+    }
     if (text != imgv->corner_text) {
         imgv->corner_text = text;
         if (imgv->live == 0)

@@ -1,6 +1,7 @@
 #include "capture_app/key_help.h"
 
 #include "station/command_table.h"
+#include "texts/station_texts.h"
 #include "window_look/window_look.h"
 
 #include <FL/Fl_Browser.H>
@@ -15,11 +16,13 @@ Fl_Browser* help_list = nullptr;
 std::string shown_key(const std::string& key)
 {
     static const std::pair<const char*, const char*> kWords[] = {
-        {"space", "Espaço"}, {"Page_Down", "Page Down"}, {"Page_Up", "Page Up"},
-        {"plus", "+"},       {"minus", "-"},             {"Return", "Enter"},
-        {"KP_Enter", "Teclado numérico Enter"},          {"KP_Decimal", "Teclado numérico ."},
-        {"KP_Add", "Teclado numérico +"},                {"KP_Subtract", "Teclado numérico -"},
-        {"KP_Multiply", "Teclado numérico *"},           {"KP_Divide", "Teclado numérico /"},
+        {"Page_Down", "Page Down"}, {"Page_Up", "Page Up"}, {"plus", "+"},
+        {"minus", "-"},             {"Return", "Enter"},
+    };
+    // The keypad's keys by what is printed on them.
+    static const std::pair<const char*, const char*> kKeypad[] = {
+        {"Enter", "Enter"}, {"Decimal", "."},  {"Add", "+"},
+        {"Subtract", "-"},  {"Multiply", "*"}, {"Divide", "/"},
     };
     std::string mods, base = key;
     for (const char* m : {"Ctrl+", "Alt+", "Shift+"}) {
@@ -29,11 +32,18 @@ std::string shown_key(const std::string& key)
             base = base.substr(mod.size());
         }
     }
+    if (base == "space")
+        return mods + texts::tr(texts::space_key);
     for (const auto& w : kWords)
         if (base == w.first)
             return mods + w.second;
-    if (base.compare(0, 3, "KP_") == 0)
-        return mods + "Teclado numérico " + base.substr(3);
+    if (base.compare(0, 3, "KP_") == 0) {
+        std::string printed = base.substr(3);
+        for (const auto& k : kKeypad)
+            if (printed == k.first)
+                printed = k.second;
+        return mods + texts::format(texts::keypad_key, printed);
+    }
     if (base.size() == 1)
         base[0] = char(std::toupper(static_cast<unsigned char>(base[0])));
     return mods + base;
@@ -50,7 +60,7 @@ std::vector<std::string> key_help_lines(const KeyMap& map)
             // The command's own words, without its arguments' ranges, and
             // the arguments the animator's line gives.
             const StationCommand* c = station_command(b.command);
-            what = c != nullptr ? c->help : b.command;
+            what = c != nullptr ? texts::tr(c->help) : b.command;
             what = what.substr(0, what.find(" ("));
             for (const auto& arg : b.args.all())
                 what += " " + arg.first + "=" + arg.second;
@@ -63,7 +73,7 @@ std::vector<std::string> key_help_lines(const KeyMap& map)
 void key_help_show(const KeyMap& map, const std::string& map_path, const Fl_Window* over)
 {
     if (help_window == nullptr) {
-        help_window = new Fl_Double_Window(640, 460, "Teclas da estação");
+        help_window = new Fl_Double_Window(640, 460, texts::tr(texts::key_help_title));
         look_main_window(help_window);
         help_list = new Fl_Browser(5, 5, 630, 450);
         help_list->textsize(12);
@@ -76,11 +86,13 @@ void key_help_show(const KeyMap& map, const std::string& map_path, const Fl_Wind
             help_window->position(over->x() + 45, over->y() + 60);
     }
     help_list->clear();
-    help_list->add("@bTecla\t@bO que faz");
+    help_list->add(("@b" + std::string(texts::tr(texts::key_help_key_column)) + "\t@b" +
+                    texts::tr(texts::key_help_what_column))
+                       .c_str());
     for (const std::string& line : key_help_lines(map))
         help_list->add(("@." + line).c_str());
     help_list->add("");
-    help_list->add(("@i@.Para mudar uma tecla: " + map_path).c_str());
-    help_list->add("@i@.uma linha por tecla, TECLA = COMANDO (ou none); veja o manual.");
+    help_list->add(("@i@." + texts::format(texts::key_help_where_to_change, map_path)).c_str());
+    help_list->add((std::string("@i@.") + texts::tr(texts::key_help_file_form)).c_str());
     help_window->show();
 }

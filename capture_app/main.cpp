@@ -12,6 +12,7 @@
 #include "capture_app/zivo_capture_ui.h"
 #include "files/file_errors.h"
 #include "plugins/plugin_host.h"
+#include "texts/capture_texts.h"
 #include "window_look/window_look.h"
 
 #include <FL/Fl.H>
@@ -25,6 +26,7 @@
 
 int main(int argc, char** argv)
 {
+    texts::use_reader_language();
     CaptureOptions options;
     std::string error;
     if (!parse_capture_options(argc, argv, options, error)) {
@@ -58,9 +60,9 @@ int main(int argc, char** argv)
     if (!take_lock(dir) || !take_open(ui->take, dir, opened)) {
         const int err = errno;
         look_portuguese_dialogs();
-        const std::string why = err == EWOULDBLOCK ? "ela está aberta em outro programa"
+        const std::string why = err == EWOULDBLOCK ? texts::tr(texts::take_folder_open_elsewhere)
                                                    : file_error_text(err);
-        fl_alert("Não foi possível abrir a pasta da tomada (%s):\n%s", why.c_str(), dir.c_str());
+        fl_alert("%s", texts::format(texts::take_folder_not_opened, why, dir).c_str());
         return 1;
     }
     plugin_setup(ZIVO_DATA_DIR);

@@ -4,6 +4,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "take/take_history_file.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -34,10 +35,9 @@ void ZivoCaptureUI::edit_mark()
         imgv->stop();
     const long frame = mark_frame();
     const auto old = take.marks.find(int(take_mark_frame(take.sound, frame)));
-    const std::string label = "Marca do quadro " + std::to_string(frame + 1) + " (" + kUsualMarks +
-                              " ou outro texto; vazia tira a marca):";
+    const std::string label = texts::format(texts::ask_frame_mark, frame + 1, kUsualMarks);
     busy_ = true;
-    fl_message_title("Marca do som");
+    fl_message_title(texts::tr(texts::sound_mark_title));
     const char* typed = fl_input("%s", old != take.marks.end() ? old->second.c_str() : "", label.c_str());
     const std::string text = typed != nullptr ? typed : "";  // the dialog's buffer is reused
     busy_ = false;
@@ -52,20 +52,18 @@ void ZivoCaptureUI::set_mark(const std::string& typed)
     const TakeMarks before = take.marks;
     std::string why;
     if (!take_mark_change(take, history_, frame, typed, current_view(), why)) {
-        show_error("A marca do quadro " + std::to_string(frame + 1) + " não foi gravada: " + why +
-                   ". As marcas ficaram como estavam.");
+        show_error(texts::format(texts::mark_not_saved, frame + 1, why));
         return;
     }
     if (take.marks == before) {
-        show_status(typed.empty() ? "O quadro não tem marca." : "A marca já era essa.");
+        show_status(texts::tr(typed.empty() ? texts::frame_has_no_mark : texts::mark_unchanged));
         return;
     }
     history_changed();
     marks_changed();
     const std::string now = take_marks_on(take.marks, take.sound, frame, 1);
-    show_status((now.empty() ? "Marca tirada do quadro " + std::to_string(frame + 1) + ". Ctrl+Z desfaz."
-                             : "Marca \"" + now + "\" no quadro " + std::to_string(frame + 1) +
-                                   ": anda com o som. Ctrl+Z desfaz.")
+    show_status((now.empty() ? texts::format(texts::mark_removed, frame + 1)
+                             : texts::format(texts::mark_placed, now, frame + 1))
                     .c_str());
 }
 

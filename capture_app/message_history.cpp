@@ -1,6 +1,7 @@
 #include "capture_app/message_history.h"
 
 #include "window_look/window_look.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -64,7 +65,7 @@ void fill(const MessageHistory& history)
         }
     }
     if (history.messages().empty())
-        history_list->add("@i@.Nenhuma mensagem nesta sessão.");
+        history_list->add((std::string("@i@.") + texts::tr(texts::no_messages_yet)).c_str());
     history_list->bottomline(history_list->size());
 }
 
@@ -75,7 +76,7 @@ void message_history_show(const MessageHistory& history, const Fl_Window* over)
     if (history_window == nullptr) {
         // Not titled like the main window: tests and the animator find
         // that one by its title.
-        history_window = new Fl_Double_Window(640, 300, "Mensagens desta sessão");
+        history_window = new Fl_Double_Window(640, 300, texts::tr(texts::message_history_title));
         look_main_window(history_window);
         history_list = new Fl_Browser(5, 5, 630, 290);
         history_list->textsize(12);

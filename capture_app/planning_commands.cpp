@@ -7,6 +7,7 @@
 #include "files/file_errors.h"
 #include "planning/plan_file.h"
 #include "take/take_io.h"
+#include "texts/planning_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -23,12 +24,14 @@ namespace {
 
 struct NamedColour {
     uint32_t rgb;
-    const char* name;
+    texts::Text name;
 };
 
 constexpr NamedColour kPalette[] = {
-    {0xff0000, "vermelho"}, {0xffff00, "amarelo"}, {0x00ff00, "verde"}, {0x00ffff, "ciano"},
-    {0x0000ff, "azul"},     {0xff00ff, "magenta"}, {0xffffff, "branco"}, {0x000000, "preto"},
+    {0xff0000, texts::colour_red},     {0xffff00, texts::colour_yellow},
+    {0x00ff00, texts::colour_green},   {0x00ffff, texts::colour_cyan},
+    {0x0000ff, texts::colour_blue},    {0xff00ff, texts::colour_magenta},
+    {0xffffff, texts::colour_white},   {0x000000, texts::colour_black},
 };
 constexpr int kPaletteSize = int(sizeof kPalette / sizeof kPalette[0]);
 // Paths take these in turn, one per moving part.
@@ -38,7 +41,7 @@ constexpr double kOpacities[] = {1, 0.75, 0.5, 0.25};
 
 std::string percent(double share)
 {
-    return std::to_string(int(std::lround(share * 100))) + " %";
+    return texts::format(texts::percent_value, int(std::lround(share * 100)));
 }
 
 // The next value of a cycle after `now` (the first when `now` is none).
@@ -55,17 +58,17 @@ const char* tool_name(ZivoCaptureUI::PlanTool tool)
 {
     using T = ZivoCaptureUI::PlanTool;
     switch (tool) {
-    case T::Freehand: return "mão livre";
-    case T::Line: return "linha";
-    case T::Arrow: return "seta";
-    case T::Ellipse: return "elipse";
-    case T::Marker: return "marca";
-    case T::Text: return "texto";
-    case T::Path: return "caminho de movimento";
-    case T::Choose: return "escolher";
+    case T::Freehand: return texts::tr(texts::draw_kind_freehand);
+    case T::Line: return texts::tr(texts::draw_kind_line);
+    case T::Arrow: return texts::tr(texts::draw_kind_arrow);
+    case T::Ellipse: return texts::tr(texts::draw_kind_ellipse);
+    case T::Marker: return texts::tr(texts::draw_kind_marker);
+    case T::Text: return texts::tr(texts::draw_kind_text);
+    case T::Path: return texts::tr(texts::motion_path);
+    case T::Choose: return texts::tr(texts::tool_choose);
     case T::None: break;
     }
-    return "nenhuma";
+    return texts::tr(texts::tool_none);
 }
 
 std::string plan_path_of(const Take& take)
@@ -88,12 +91,12 @@ void ZivoCaptureUI::load_plan()
         return;
     for (const std::string& p : problems)
         std::fprintf(stderr, "%s: %s\n", path.c_str(), p.c_str());
-    std::string text = read == PlanRead::Refused
-                           ? "O planejamento (plan.txt) não foi lido: " + problems.front() +
-                                 ". A tomada abriu sem ele; o arquivo fica guardado ao lado."
-                           : "O planejamento (plan.txt) abriu com " +
-                                 std::to_string(problems.size()) + " linha(s) ignorada(s): " +
-                                 problems.front() + (problems.size() > 1 ? " ..." : ".");
+    std::string text =
+        read == PlanRead::Refused
+            ? texts::format(texts::plan_not_read, problems.front())
+            : texts::format(problems.size() > 1 ? texts::plan_lines_ignored_more
+                                                : texts::plan_lines_ignored,
+                            problems.size(), problems.front());
     show_error(text);
 }
 
@@ -121,16 +124,14 @@ void ZivoCaptureUI::save_plan()
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
         const int err = take_io_move(path, path + "." + stamp + ".bak");
         if (err != 0 && err != ENOENT) {
-            show_error("O planejamento não foi gravado: o plan.txt danificado não pôde ser posto "
-                       "de lado (" + file_error_text(err) + ").");
+            show_error(texts::format(texts::plan_damaged_not_set_aside, file_error_text(err)));
             return;
         }
         plan_damaged_ = false;
     }
     const int err = plan_write_file(path, plan_);
     if (err != 0)
-        show_error("O planejamento não foi gravado em plan.txt: " + file_error_text(err) +
-                   ". Os desenhos continuam na janela; tente de novo.");
+        show_error(texts::format(texts::plan_not_saved, file_error_text(err)));
 }
 
 void ZivoCaptureUI::change_plan(const std::string& what, const std::function<void(Plan&)>& change)
@@ -148,26 +149,26 @@ void ZivoCaptureUI::plan_undo()
 {
     std::string what;
     if (!plan_history_.undo(&plan_, &what)) {
-        show_status("Nada a desfazer no planejamento.");
+        show_status(texts::tr(texts::plan_nothing_to_undo));
         return;
     }
     chosen_layer_ = chosen_item_ = chosen_path_ = -1;
     save_plan();
     plan_shown();
-    show_status(("Planejamento desfeito: " + what + ".").c_str());
+    show_status(texts::format(texts::plan_undone, what).c_str());
 }
 
 void ZivoCaptureUI::plan_redo()
 {
     std::string what;
     if (!plan_history_.redo(&plan_, &what)) {
-        show_status("Nada a refazer no planejamento.");
+        show_status(texts::tr(texts::plan_nothing_to_redo));
         return;
     }
     chosen_layer_ = chosen_item_ = chosen_path_ = -1;
     save_plan();
     plan_shown();
-    show_status(("Planejamento refeito: " + what + ".").c_str());
+    show_status(texts::format(texts::plan_redone, what).c_str());
 }
 
 void ZivoCaptureUI::set_plan_tool(PlanTool tool)
@@ -180,15 +181,17 @@ void ZivoCaptureUI::set_plan_tool(PlanTool tool)
     if (tool != PlanTool::Choose)
         chosen_layer_ = chosen_item_ = chosen_path_ = -1;
     plan_shown();
-    std::string text = std::string("Ferramenta: ") + tool_name(tool);
+    std::string text;
     if (tool == PlanTool::Path)
-        text += ". Clique as posições-chave; Enter termina.";
+        text = texts::format(texts::plan_tool_path, tool_name(tool));
     else if (tool == PlanTool::Choose)
-        text += ". Clique um desenho ou caminho; Delete apaga; arraste as marcas do caminho.";
+        text = texts::format(texts::plan_tool_choose, tool_name(tool));
     else if (tool != PlanTool::None)
-        text += " (" + std::string(kPalette[plan_colour_].name) + ", " +
-                std::to_string(int(plan_width_)) + " px, " + percent(plan_opacity_) +
-                "). Esc larga a ferramenta.";
+        text = texts::format(texts::plan_tool_drawing, tool_name(tool),
+                             texts::tr(kPalette[plan_colour_].name), int(plan_width_),
+                             percent(plan_opacity_));
+    else
+        text = texts::format(texts::plan_tool_off, tool_name(tool));
     show_status(text.c_str());
 }
 
@@ -238,9 +241,7 @@ void ZivoCaptureUI::plan_mouse(int event, PicturePoint p)
             }
             path_sketch_.keys.push_back(p);
             plan_shown();
-            show_status(("Caminho: " + std::to_string(path_sketch_.keys.size()) +
-                         " posição(ões)-chave. Enter termina; Esc desiste.")
-                            .c_str());
+            show_status(texts::format(texts::path_keys_so_far, path_sketch_.keys.size()).c_str());
         }
         return;
     default:
@@ -277,9 +278,9 @@ void ZivoCaptureUI::plan_mouse(int event, PicturePoint p)
             const DrawItem item = sketch_;
             if (plan_.layers.empty())
                 active_layer_ = 0;
-            change_plan(std::string("desenho (") + draw_kind_name(item.kind) + ")", [&](Plan& plan) {
+            change_plan(texts::format(texts::plan_change_drawing, draw_kind_name(item.kind)), [&](Plan& plan) {
                 if (plan.layers.empty())
-                    plan.layers.push_back(DrawLayer{"Camada 1", true, 1.0, {}});
+                    plan.layers.push_back(DrawLayer{texts::format(texts::layer_name, 1), true, 1.0, {}});
                 DrawLayer& layer = plan.layers[size_t(std::min(active_layer_, int(plan.layers.size()) - 1))];
                 if (layer.items.size() < size_t(kDrawMaxItems))
                     layer.items.push_back(item);
@@ -292,7 +293,7 @@ void ZivoCaptureUI::plan_mouse(int event, PicturePoint p)
 void ZivoCaptureUI::place_text(PicturePoint p)
 {
     busy_ = true;
-    const char* typed = fl_input("Texto sobre a vista:", "");
+    const char* typed = fl_input("%s", "", texts::tr(texts::ask_text_over_view));
     busy_ = false;
     if (typed == nullptr || typed[0] == '\0')
         return;
@@ -303,9 +304,9 @@ void ZivoCaptureUI::place_text(PicturePoint p)
     item.colour = kPalette[plan_colour_].rgb;
     item.width = std::max(16.0, plan_width_ * 4);
     item.opacity = plan_opacity_;
-    change_plan("texto", [&](Plan& plan) {
+    change_plan(texts::tr(texts::draw_kind_text), [&](Plan& plan) {
         if (plan.layers.empty())
-            plan.layers.push_back(DrawLayer{"Camada 1", true, 1.0, {}});
+            plan.layers.push_back(DrawLayer{texts::format(texts::layer_name, 1), true, 1.0, {}});
         plan.layers[size_t(std::min(active_layer_, int(plan.layers.size()) - 1))].items.push_back(item);
     });
 }
@@ -332,20 +333,20 @@ void ZivoCaptureUI::choose_at(PicturePoint p)
     }
     if (dragged_path_ >= 0) {
         chosen_path_ = dragged_path_;
-        plan_history_.record(plan_, dragged_tick_ >= 0 ? "marca do caminho arrastada"
-                                                       : "posição-chave arrastada");
+        plan_history_.record(plan_, texts::tr(dragged_tick_ >= 0 ? texts::plan_change_tick_dragged
+                                                                 : texts::plan_change_key_dragged));
         show_status(dragged_tick_ >= 0
-                        ? ("Captura " + std::to_string(plan_.paths[size_t(dragged_path_)].first_capture +
-                                                       dragged_tick_) +
-                           ": arraste a marca ao longo do caminho (gráfico de espaçamento).")
+                        ? texts::format(texts::drag_path_tick,
+                                        plan_.paths[size_t(dragged_path_)].first_capture +
+                                            dragged_tick_)
                               .c_str()
-                        : "Arraste a posição-chave.");
+                        : texts::tr(texts::drag_path_key));
     } else if (plan_item_at(plan_, p, reach, &chosen_layer_, &chosen_item_)) {
         active_layer_ = chosen_layer_;
-        show_status(("Escolhido: " +
-                     std::string(draw_kind_name(plan_.layers[size_t(chosen_layer_)]
-                                                    .items[size_t(chosen_item_)].kind)) +
-                     " da camada " + plan_.layers[size_t(chosen_layer_)].name + ". Delete apaga.")
+        show_status(texts::format(texts::drawing_chosen,
+                                  draw_kind_name(plan_.layers[size_t(chosen_layer_)]
+                                                     .items[size_t(chosen_item_)].kind),
+                                  plan_.layers[size_t(chosen_layer_)].name)
                         .c_str());
     }
     plan_shown();
@@ -367,16 +368,15 @@ void ZivoCaptureUI::finish_path(int captures)
     path.captures = std::max(1, std::min(kPathMaxCaptures, captures));
     path_sketch_ = MotionPath{};
     if (plan_.paths.size() >= size_t(kPlanMaxPaths)) {
-        show_error("Caminhos demais: apague um antes de fazer outro.");
+        show_error(texts::tr(texts::too_many_paths));
         plan_shown();
         return;
     }
-    change_plan("caminho de movimento", [&](Plan& plan) { plan.paths.push_back(path); });
+    change_plan(texts::tr(texts::motion_path), [&](Plan& plan) { plan.paths.push_back(path); });
     chosen_path_ = int(plan_.paths.size()) - 1;
     plan_shown();
-    show_status(("Caminho de " + std::to_string(path.captures) + " capturas, da captura " +
-                 std::to_string(path.first_capture) + ", " + spacing_name(path.spacing) +
-                 ". Alt+G muda o espaçamento.")
+    show_status(texts::format(texts::path_made, path.captures, path.first_capture,
+                              spacing_name(path.spacing))
                     .c_str());
 }
 
@@ -385,7 +385,7 @@ void ZivoCaptureUI::cycle_path_spacing()
     const int k = path_in_hand();
     if (k < 0) {
         plan_spacing_ = Spacing((int(plan_spacing_) + 1) % (kSpacingCount - 1));
-        show_status((std::string("Próximos caminhos: ") + spacing_name(plan_spacing_) + ".").c_str());
+        show_status(texts::format(texts::next_paths_spacing, spacing_name(plan_spacing_)).c_str());
         return;
     }
     // The chart comes by dragging ticks; the cycle goes through the formulas.
@@ -393,53 +393,53 @@ void ZivoCaptureUI::cycle_path_spacing()
     const Spacing next = now == Spacing::Chart ? Spacing::Even
                                                : Spacing((int(now) + 1) % (kSpacingCount - 1));
     plan_spacing_ = next;
-    change_plan("espaçamento do caminho", [&](Plan& plan) {
+    change_plan(texts::tr(texts::plan_change_path_spacing), [&](Plan& plan) {
         plan.paths[size_t(k)].spacing = next;
         plan.paths[size_t(k)].chart.clear();
     });
-    show_status((std::string("Caminho: ") + spacing_name(next) + ".").c_str());
+    show_status(texts::format(texts::path_spacing_now, spacing_name(next)).c_str());
 }
 
 void ZivoCaptureUI::cycle_plan_colour()
 {
     plan_colour_ = (plan_colour_ + 1) % kPaletteSize;
-    show_status((std::string("Cor do desenho: ") + kPalette[plan_colour_].name + ".").c_str());
+    show_status(texts::format(texts::drawing_colour_now, texts::tr(kPalette[plan_colour_].name)).c_str());
 }
 
 void ZivoCaptureUI::cycle_plan_width()
 {
     plan_width_ = next_of(kWidths, plan_width_);
-    show_status(("Espessura do traço: " + std::to_string(int(plan_width_)) + " px.").c_str());
+    show_status(texts::format(texts::stroke_width_now, int(plan_width_)).c_str());
 }
 
 void ZivoCaptureUI::cycle_plan_opacity()
 {
     plan_opacity_ = next_of(kOpacities, plan_opacity_);
-    show_status(("Opacidade do desenho: " + percent(plan_opacity_) + ".").c_str());
+    show_status(texts::format(texts::drawing_opacity_now, percent(plan_opacity_)).c_str());
 }
 
 void ZivoCaptureUI::new_layer()
 {
     if (plan_.layers.size() >= size_t(kDrawMaxLayers)) {
-        show_error("Camadas demais.");
+        show_error(texts::tr(texts::too_many_layers));
         return;
     }
-    const std::string name = "Camada " + std::to_string(plan_.layers.size() + 1);
-    change_plan("nova camada", [&](Plan& plan) { plan.layers.push_back(DrawLayer{name, true, 1.0, {}}); });
+    const std::string name = texts::format(texts::layer_name, plan_.layers.size() + 1);
+    change_plan(texts::tr(texts::plan_change_new_layer), [&](Plan& plan) { plan.layers.push_back(DrawLayer{name, true, 1.0, {}}); });
     active_layer_ = int(plan_.layers.size()) - 1;
-    show_status((name + " (ativa): os próximos desenhos vão nela.").c_str());
+    show_status(texts::format(texts::layer_made_active, name).c_str());
 }
 
 void ZivoCaptureUI::next_layer()
 {
     if (plan_.layers.empty()) {
-        show_status("Nenhuma camada ainda: o primeiro desenho faz a Camada 1.");
+        show_status(texts::tr(texts::no_layer_yet));
         return;
     }
     active_layer_ = (active_layer_ + 1) % int(plan_.layers.size());
     const DrawLayer& layer = plan_.layers[size_t(active_layer_)];
-    show_status((layer.name + " (ativa): " + (layer.visible ? "visível" : "oculta") + ", " +
-                 percent(layer.opacity) + ".")
+    show_status(texts::format(layer.visible ? texts::active_layer_visible : texts::active_layer_hidden,
+                              layer.name, percent(layer.opacity))
                     .c_str());
 }
 
@@ -449,9 +449,9 @@ void ZivoCaptureUI::toggle_layer()
         return;
     const size_t l = size_t(std::min(active_layer_, int(plan_.layers.size()) - 1));
     const bool visible = !plan_.layers[l].visible;
-    change_plan(visible ? "camada mostrada" : "camada oculta",
+    change_plan(texts::tr(visible ? texts::plan_change_layer_shown : texts::plan_change_layer_hidden),
                 [&](Plan& plan) { plan.layers[l].visible = visible; });
-    show_status((plan_.layers[l].name + (visible ? ": visível." : ": oculta.")).c_str());
+    show_status(texts::format(visible ? texts::layer_shown : texts::layer_hidden, plan_.layers[l].name).c_str());
 }
 
 void ZivoCaptureUI::cycle_layer_opacity()
@@ -460,8 +460,8 @@ void ZivoCaptureUI::cycle_layer_opacity()
         return;
     const size_t l = size_t(std::min(active_layer_, int(plan_.layers.size()) - 1));
     const double opacity = next_of(kOpacities, plan_.layers[l].opacity);
-    change_plan("opacidade da camada", [&](Plan& plan) { plan.layers[l].opacity = opacity; });
-    show_status((plan_.layers[l].name + ": opacidade " + percent(opacity) + ".").c_str());
+    change_plan(texts::tr(texts::plan_change_layer_opacity), [&](Plan& plan) { plan.layers[l].opacity = opacity; });
+    show_status(texts::format(texts::layer_opacity_now, plan_.layers[l].name, percent(opacity)).c_str());
 }
 
 // The capture chosen in the strip, or the one before the live slot.
@@ -470,36 +470,32 @@ void ZivoCaptureUI::toggle_pin()
     const int selected = selected_capture();
     const int capture = selected >= 0 ? selected + 1 : imgv->shown_capture() - 1;
     if (capture < 1 || size_t(capture) > take.shots.size()) {
-        show_status("Nenhuma captura para fixar.");
+        show_status(texts::tr(texts::no_capture_to_pin));
         return;
     }
     const int pin = plan_pin_of(plan_, capture);
     if (pin < 0 && plan_.pins.size() >= size_t(kPlanMaxPins)) {
-        show_error("Capturas fixadas demais: solte uma antes (Alt+X sobre ela).");
+        show_error(texts::tr(texts::too_many_pins));
         return;
     }
-    change_plan(pin < 0 ? "captura fixada" : "captura solta", [&](Plan& plan) {
+    change_plan(texts::tr(pin < 0 ? texts::plan_change_pinned : texts::plan_change_unpinned), [&](Plan& plan) {
         if (pin < 0)
             plan.pins.push_back(PinnedCapture{capture, 0.5});
         else
             plan.pins.erase(plan.pins.begin() + pin);
     });
-    show_status(("Captura " + std::to_string(capture) +
-                 (pin < 0 ? " fixada sobre a vista (50 %). Alt+B muda a opacidade."
-                          : " solta."))
-                    .c_str());
+    show_status(texts::format(pin < 0 ? texts::capture_pinned : texts::capture_unpinned, capture).c_str());
 }
 
 void ZivoCaptureUI::cycle_pin_opacity()
 {
     if (plan_.pins.empty()) {
-        show_status("Nenhuma captura fixada (Alt+X fixa).");
+        show_status(texts::tr(texts::no_pinned_capture));
         return;
     }
     const double opacity = next_of(kOpacities, plan_.pins.back().opacity);
-    change_plan("opacidade da captura fixada", [&](Plan& plan) { plan.pins.back().opacity = opacity; });
-    show_status(("Captura " + std::to_string(plan_.pins.back().capture) + " fixada: " +
-                 percent(opacity) + ".")
+    change_plan(texts::tr(texts::plan_change_pin_opacity), [&](Plan& plan) { plan.pins.back().opacity = opacity; });
+    show_status(texts::format(texts::pinned_capture_opacity, plan_.pins.back().capture, percent(opacity))
                     .c_str());
 }
 
@@ -509,7 +505,7 @@ void ZivoCaptureUI::toggle_difference()
     imgv->difference_with = 0;
     imgv->redraw();
     if (!imgv->difference_view) {
-        show_status("Diferença desligada.");
+        show_status(texts::tr(texts::difference_off));
         return;
     }
     // A capture chosen in the strip is the one compared: the view goes live
@@ -522,9 +518,7 @@ void ZivoCaptureUI::toggle_difference()
     const int compared = imgv->difference_with > 0 ? imgv->difference_with
                          : plan_.pins.empty()      ? imgv->shown_capture() - 1
                                                    : plan_.pins.back().capture;
-    show_status(("Diferença da imagem ao vivo com a captura " + std::to_string(compared) +
-                 ": claro é o que mudou.")
-                    .c_str());
+    show_status(texts::format(texts::difference_on, compared).c_str());
 }
 
 bool ZivoCaptureUI::delete_chosen()
@@ -533,16 +527,16 @@ bool ZivoCaptureUI::delete_chosen()
         size_t(chosen_item_) < plan_.layers[size_t(chosen_layer_)].items.size()) {
         const size_t l = size_t(chosen_layer_), i = size_t(chosen_item_);
         chosen_layer_ = chosen_item_ = -1;
-        change_plan("desenho apagado",
+        change_plan(texts::tr(texts::plan_change_drawing_deleted),
                     [&](Plan& plan) { plan.layers[l].items.erase(plan.layers[l].items.begin() + long(i)); });
-        show_status("Desenho apagado (Alt+Z desfaz).");
+        show_status(texts::tr(texts::drawing_deleted));
         return true;
     }
     if (chosen_path_ >= 0 && size_t(chosen_path_) < plan_.paths.size()) {
         const size_t k = size_t(chosen_path_);
         chosen_path_ = -1;
-        change_plan("caminho apagado", [&](Plan& plan) { plan.paths.erase(plan.paths.begin() + long(k)); });
-        show_status("Caminho apagado (Alt+Z desfaz).");
+        change_plan(texts::tr(texts::plan_change_path_deleted), [&](Plan& plan) { plan.paths.erase(plan.paths.begin() + long(k)); });
+        show_status(texts::tr(texts::path_deleted));
         return true;
     }
     return false;
@@ -564,7 +558,7 @@ bool ZivoCaptureUI::handle_plan_key()
         if (path_sketch_.keys.empty())
             return true;
         busy_ = true;
-        const char* typed = fl_input("Quantas capturas leva o movimento?", "10");
+        const char* typed = fl_input("%s", "10", texts::tr(texts::ask_path_captures));
         busy_ = false;
         const int captures = typed != nullptr ? std::atoi(typed) : 0;
         if (captures >= 1)
@@ -601,12 +595,13 @@ void ZivoCaptureUI::plan(PlanAction action, int value)
 void ZivoCaptureUI::load_reference(bool folder)
 {
     if (reference_.reading()) {
-        show_status("A referência ainda está sendo lida.");
+        show_status(texts::tr(texts::reference_still_reading));
         return;
     }
     busy_ = true;
-    const char* chosen = folder ? fl_dir_chooser("Pasta de imagens de referência", take.dir.c_str(), 0)
-                                : fl_file_chooser("Vídeo de referência", "*", take.dir.c_str(), 0);
+    const char* chosen =
+        folder ? fl_dir_chooser(texts::tr(texts::choose_reference_folder), take.dir.c_str(), 0)
+               : fl_file_chooser(texts::tr(texts::choose_reference_video), "*", take.dir.c_str(), 0);
     busy_ = false;
     if (chosen != nullptr && chosen[0] != '\0')
         load_reference_from(chosen);
@@ -623,10 +618,10 @@ void ZivoCaptureUI::load_reference_from(const std::string& path)
         width = 960;
     }
     if (!reference_.start(path, width, height)) {
-        show_status("A referência ainda está sendo lida.");
+        show_status(texts::tr(texts::reference_still_reading));
         return;
     }
-    show_status(("Lendo a referência " + path + " ...").c_str());
+    show_status(texts::format(texts::reference_reading, path).c_str());
 }
 
 void ZivoCaptureUI::reference_poll()
@@ -640,29 +635,26 @@ void ZivoCaptureUI::reference_poll()
         imgv->reference_opacity = 0.5;
         imgv->reference_beside = false;
         imgv->redraw();
-        show_status(("Referência: " + std::to_string(reference_.frames()) +
-                     " quadros, o quadro k com a captura k. Alt+V muda a vista; Alt+, e Alt+. "
-                     "deslocam.")
-                        .c_str());
+        show_status(texts::format(texts::reference_loaded, reference_.frames()).c_str());
     } else if (!why.empty()) {
-        show_error("A referência não foi carregada: " + why + ".");
+        show_error(texts::format(texts::reference_not_loaded, why));
     }
 }
 
 void ZivoCaptureUI::cycle_reference_view()
 {
     if (reference_.frames() == 0) {
-        show_status("Nenhuma referência (Alt+R carrega um vídeo, Alt+Shift+R uma pasta).");
+        show_status(texts::tr(texts::no_reference));
         return;
     }
     reference_view_ = (reference_view_ + 1) % 4;
-    static const char* const names[] = {"sobre a vista, 50 %", "sobre a vista, 100 %",
-                                        "ao lado", "oculta"};
+    static const texts::Text names[] = {texts::reference_over_half, texts::reference_over_full,
+                                        texts::reference_beside, texts::reference_hidden};
     imgv->reference = reference_view_ == 3 ? nullptr : &reference_;
     imgv->reference_opacity = reference_view_ == 1 ? 1.0 : 0.5;
     imgv->reference_beside = reference_view_ == 2;
     imgv->redraw();
-    show_status((std::string("Referência ") + names[reference_view_] + ".").c_str());
+    show_status(texts::format(texts::reference_view_now, texts::tr(names[reference_view_])).c_str());
 }
 
 void ZivoCaptureUI::shift_reference(int frames)
@@ -671,8 +663,8 @@ void ZivoCaptureUI::shift_reference(int frames)
         return;
     imgv->reference_offset = std::max(-100000, std::min(100000, imgv->reference_offset + frames));
     imgv->redraw();
-    show_status(("Referência deslocada: a captura k mostra o quadro k" +
-                 std::string(imgv->reference_offset < 0 ? " - " : " + ") +
-                 std::to_string(std::abs(imgv->reference_offset)) + ".")
+    show_status(texts::format(imgv->reference_offset < 0 ? texts::reference_shifted_back
+                                                         : texts::reference_shifted_on,
+                              std::abs(imgv->reference_offset))
                     .c_str());
 }

@@ -3,6 +3,7 @@
 #include "media/capture_sink.h"
 #include "media/jpeg_file.h"
 #include "media/video_encoder.h"
+#include "texts/capture_texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,7 +92,7 @@ void ReferenceFootage::read(std::string path, int width, int height)
     FootageSink sink(width, height, &loaded_, &stop_);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        why_ = std::string("não foi possível abrir: ") + std::strerror(errno);
+        why_ = texts::format(texts::footage_not_opened, std::strerror(errno));
     } else if (S_ISDIR(st.st_mode)) {
         std::vector<std::string> names;
         if (DIR* dir = opendir(path.c_str())) {
@@ -111,13 +112,13 @@ void ReferenceFootage::read(std::string path, int width, int height)
                 delete frame;
         }
         if (loaded_.empty())
-            why_ = "a pasta não tem imagens JPEG que se leiam";
+            why_ = texts::tr(texts::footage_folder_without_jpeg);
     } else if (S_ISREG(st.st_mode)) {
         VideoEncoder().avffmpeg_read(sink, path.c_str());
         if (loaded_.empty())
-            why_ = "não é um vídeo que se leia";
+            why_ = texts::tr(texts::footage_not_readable_video);
     } else {
-        why_ = "não é um arquivo nem uma pasta";
+        why_ = texts::tr(texts::footage_neither_file_nor_folder);
     }
     done_ = true;
     reading_ = false;

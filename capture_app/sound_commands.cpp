@@ -4,6 +4,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "media/take_sound.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -15,7 +16,8 @@ namespace {
 
 std::string frames_text(int frames)
 {
-    return std::to_string(frames) + (frames == 1 || frames == -1 ? " quadro" : " quadros");
+    return texts::format(frames == 1 || frames == -1 ? texts::frame_count_one : texts::frame_count,
+                         frames);
 }
 
 }  // namespace
@@ -25,10 +27,10 @@ void ZivoCaptureUI::import_sound()
     if (imgv->playing)
         imgv->stop();
     busy_ = true;
-    const char* chosen = fl_file_chooser(
-        "Importar som (WAV, FLAC, MP3, OGG, M4A ou o som de um vídeo)...",
-        "Sons e vídeos (*.{wav,WAV,flac,FLAC,mp3,MP3,ogg,OGG,opus,m4a,M4A,aac,mp4,mov,mkv,avi})",
-        nullptr, 0);
+    const std::string filter = texts::format(
+        texts::sound_file_filter, "*.{wav,WAV,flac,FLAC,mp3,MP3,ogg,OGG,opus,m4a,M4A,aac,mp4,mov,mkv,avi}");
+    const char* chosen =
+        fl_file_chooser(texts::tr(texts::choose_sound_to_import), filter.c_str(), nullptr, 0);
     const std::string source = chosen != nullptr ? chosen : "";  // the chooser's buffer is reused
     if (source.empty()) {
         busy_ = false;
@@ -43,43 +45,43 @@ void ZivoCaptureUI::import_sound()
     busy_ = false;
     if (!done) {
         const size_t slash = source.rfind('/');
-        show_error("O som não foi importado: " + source.substr(slash == std::string::npos ? 0 : slash + 1) +
-                   " " + why + ". A tomada ficou como estava.");
+        show_error(texts::format(texts::sound_not_imported,
+                                 source.substr(slash == std::string::npos ? 0 : slash + 1), why));
         return;
     }
     history_changed();
     sound_changed();
-    show_status(((before.file.empty() ? "Som importado para a tomada: " : "Som trocado (o anterior foi para a pasta removed): ") +
-                 take.sound.file + ", começa no quadro 1. Ctrl+Z desfaz.")
+    show_status(texts::format(before.file.empty() ? texts::sound_imported : texts::sound_replaced,
+                              take.sound.file)
                     .c_str());
 }
 
 void ZivoCaptureUI::remove_sound()
 {
     if (take.sound.file.empty()) {
-        show_status("A tomada não tem som.");
+        show_status(texts::tr(texts::take_has_no_sound));
         return;
     }
     const std::string file = take.sound.file;
     if (change_take(take_edit_sound_remove(take), imgv->capture_point, timeline->selected())) {
         sound_changed();
-        show_status(("Som retirado: " + file + " foi para a pasta removed. Ctrl+Z desfaz.").c_str());
+        show_status(texts::format(texts::sound_removed, file).c_str());
     }
 }
 
 void ZivoCaptureUI::shift_sound(int frames)
 {
     if (take.sound.file.empty()) {
-        show_status("A tomada não tem som para deslocar (Ctrl+I importa um).");
+        show_status(texts::tr(texts::no_sound_to_shift));
         return;
     }
     if (change_take(take_edit_sound_shift(take, frames), imgv->capture_point, timeline->selected())) {
         sound_changed();
         const int start = take.sound.start;
-        show_status(("Som deslocado " + frames_text(frames) + ": começa " +
-                     (start >= 0 ? "no quadro " + std::to_string(start + 1)
-                                 : frames_text(-start) + " antes do primeiro") +
-                     ".")
+        show_status((start >= 0 ? texts::format(texts::sound_shifted_starts_at, frames_text(frames),
+                                                 start + 1)
+                                 : texts::format(texts::sound_shifted_starts_before,
+                                                 frames_text(frames), frames_text(-start)))
                         .c_str());
     }
 }

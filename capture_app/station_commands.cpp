@@ -7,6 +7,7 @@
 #include <FL/Fl.H>
 
 #include "media/video_encoder.h"
+#include "texts/station_texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,11 +93,8 @@ void ZivoCaptureUI::set_rotation(int degrees)
     if (!take_rotation_allowed(degrees) || degrees == take.rotation)
         return;
     if (change_take(take_edit_rotation(take, degrees), imgv->capture_point, timeline->selected()))
-        show_status(degrees == 0 ? "Tomada sem giro: as imagens como a câmera as dá."
-                                 : ("Tomada girada " + std::to_string(degrees) +
-                                    "° (Ctrl+G): vista e exportações giram; os arquivos ficam "
-                                    "como a câmera os deu.")
-                                       .c_str());
+        show_status(degrees == 0 ? texts::tr(texts::take_not_rotated)
+                                 : texts::format(texts::take_rotated, degrees).c_str());
 }
 
 // The view, the exports, the menu and the totals at the take's rate.
@@ -144,7 +142,7 @@ void ZivoCaptureUI::short_play()
     }
     const int captures = int(take.shots.size());
     if (captures == 0) {
-        show_status("Nenhuma captura para tocar.");
+        show_status(texts::tr(texts::no_capture_to_play_now));
         return;
     }
     const int point = capture_point_of(imgv, captures);

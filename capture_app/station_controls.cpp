@@ -5,6 +5,7 @@
 
 #include "capture_app/capture_buttons.h"
 #include "capture_app/view_guides.h"
+#include "texts/capture_texts.h"
 #include "window_look/window_look.h"
 
 #include <string>
@@ -30,9 +31,9 @@ Fl_Counter* make_counter(int x, int y, int w, double low, double high, double va
 const int kTakeRates[] = {12, 15, 24, 25, 30};
 
 // The guides menu's items, in ViewGuide bit order.
-const char* const kGuideNames[kGuideCount] = {
-    "Terços", "Cruz central", "Áreas seguras (ação e título)",
-    "Máscara 16:9", "Máscara 1.85", "Máscara 2.39",
+const texts::Text kGuideNames[kGuideCount] = {
+    texts::guide_thirds,    texts::guide_centre_cross, texts::guide_safe_areas,
+    texts::guide_mask_16_9, texts::guide_mask_1_85,    texts::guide_mask_2_39,
 };
 
 }  // namespace
@@ -67,7 +68,8 @@ void ZivoCaptureUI::make_station_controls(int row_y)
     btn_guides->labelsize(12);
     btn_guides->textsize(12);
     for (int i = 0; i < kGuideCount; ++i)
-        btn_guides->add(kGuideNames[i], FL_ALT + '1' + i, cb_guide_item, this, FL_MENU_TOGGLE);
+        btn_guides->add(texts::tr(kGuideNames[i]), FL_ALT + '1' + i, cb_guide_item, this,
+                        FL_MENU_TOGGLE);
     btn_mirror_x = make_capture_button(332, row_y, 40, kRowH, "@<->", FL_TOGGLE_BUTTON);
     btn_mirror_x->callback(station, this);
     btn_mirror_y = make_capture_button(376, row_y, 40, kRowH, "@2<->", FL_TOGGLE_BUTTON);
@@ -88,28 +90,24 @@ void ZivoCaptureUI::make_station_controls(int row_y)
 
 void ZivoCaptureUI::set_station_language()
 {
-    timeline->tooltip("As capturas da tomada (número e ×duração); a câmera marca onde vão as "
-                      "próximas; faixa azul: a mesma imagem repetida. Clique ou ←, →, Home, End "
-                      "para escolher; roda do mouse, arrastar ou a barra embaixo para rolar");
-    btn_loop->label("Repetir");
-    btn_loop->tooltip("Tocar em laço, sem parar no fim (Ctrl+R)");
-    btn_short_play->label("Rever");
-    btn_short_play->tooltip("Tocar só as últimas capturas e voltar à câmera (R)");
-    cnt_short_play->label("Últimas");
-    cnt_short_play->tooltip("Quantas capturas Rever toca (2 a 12)");
-    cnt_onion_layers->label("Camadas");
-    cnt_onion_layers->tooltip("Papel de cebola de 1 a 5 capturas, cada uma mais fraca que a "
-                              "seguinte (Shift+O)");
-    btn_guides->label("Guias");
-    btn_guides->tooltip("Guias sobre a imagem, nunca nos arquivos (Alt+1 a Alt+6)");
-    btn_mirror_x->tooltip("Espelhar a imagem na tela, esquerda-direita (M)");
-    btn_mirror_y->tooltip("Espelhar a imagem na tela, cima-baixo (Shift+M)");
-    ch_rate->label("Quadros/s");
-    ch_rate->tooltip("Quadros por segundo da tomada: ao tocar e ao exportar; "
-                     "gravado em take.txt");
-    btn_focus->label("Foco");
-    btn_focus->tooltip("Conferir o foco: a imagem da câmera a 100 % e a 200 % em volta do "
-                       "ponteiro (Z)");
+    using texts::tr;
+    timeline->tooltip(tr(texts::capture_strip_tip));
+    btn_loop->label(tr(texts::loop_button));
+    btn_loop->tooltip(tr(texts::loop_button_tip));
+    btn_short_play->label(tr(texts::short_play_button));
+    btn_short_play->tooltip(tr(texts::short_play_button_tip));
+    cnt_short_play->label(tr(texts::short_play_count_label));
+    cnt_short_play->tooltip(tr(texts::short_play_count_tip));
+    cnt_onion_layers->label(tr(texts::onion_layers_label));
+    cnt_onion_layers->tooltip(tr(texts::onion_layers_tip));
+    btn_guides->label(tr(texts::guides_button));
+    btn_guides->tooltip(tr(texts::guides_button_tip));
+    btn_mirror_x->tooltip(tr(texts::mirror_x_button_tip));
+    btn_mirror_y->tooltip(tr(texts::mirror_y_button_tip));
+    ch_rate->label(tr(texts::take_rate_label));
+    ch_rate->tooltip(tr(texts::take_rate_tip));
+    btn_focus->label(tr(texts::focus_button));
+    btn_focus->tooltip(tr(texts::focus_button_tip));
 }
 
 void ZivoCaptureUI::cb_timeline_i(Timeline* o, void*)

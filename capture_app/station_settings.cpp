@@ -3,6 +3,7 @@
 
 #include "files/file_paths.h"
 #include "files/file_replacement.h"
+#include "texts/capture_texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,9 +155,8 @@ void station_settings_parse(const std::string& text, StationSettings& s,
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
-        const std::string where = "linha " + std::to_string(number);
         if (line.size() > kStationSettingsMaxLine) {
-            problems.push_back(where + ": longa demais");
+            problems.push_back(texts::format(texts::settings_line_too_long, number));
             continue;
         }
         std::vector<std::string> fields;
@@ -168,7 +168,7 @@ void station_settings_parse(const std::string& text, StationSettings& s,
                 break;
         }
         if (fields.size() != 2 || !apply_line(fields[0], fields[1], s))
-            problems.push_back(where + " ignorada: «" + shown(line) + "»");
+            problems.push_back(texts::format(texts::settings_line_ignored, number, shown(line)));
     }
 }
 
@@ -181,17 +181,17 @@ bool station_settings_read(const std::string& path, StationSettings& s,
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT)
-            problems.push_back(std::string("o arquivo não pôde ser aberto (") +
-                               std::strerror(errno) + ")");
+            problems.push_back(
+                texts::format(texts::settings_file_not_opened, std::strerror(errno)));
         return false;
     }
     struct stat st;
     std::string text;
     bool ok = ::fstat(fd, &st) == 0;
     if (!ok) {
-        problems.push_back("o arquivo não pôde ser lido");
+        problems.push_back(texts::tr(texts::settings_file_not_read));
     } else if (!S_ISREG(st.st_mode)) {
-        problems.push_back("não é um arquivo comum");
+        problems.push_back(texts::tr(texts::settings_not_regular_file));
         ok = false;
     } else {
         // Read to one byte past the limit, whatever the size said: the file
@@ -203,7 +203,7 @@ bool station_settings_read(const std::string& path, StationSettings& s,
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                problems.push_back("o arquivo não pôde ser lido");
+                problems.push_back(texts::tr(texts::settings_file_not_read));
                 ok = false;
             }
             if (n <= 0)
@@ -212,7 +212,7 @@ bool station_settings_read(const std::string& path, StationSettings& s,
         }
         text.resize(got);
         if (ok && got > size_t(kStationSettingsMaxBytes)) {
-            problems.push_back("o arquivo é grande demais");
+            problems.push_back(texts::tr(texts::settings_file_too_large));
             ok = false;
         }
     }

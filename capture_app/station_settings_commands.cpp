@@ -5,6 +5,7 @@
 #include "capture_app/station_settings.h"
 #include "capture_app/view_guides.h"
 #include "files/file_errors.h"
+#include "texts/capture_texts.h"
 
 #include <cerrno>
 
@@ -20,11 +21,11 @@ void ZivoCaptureUI::load_station_settings()
     station_settings_read(path, s, problems);
     if (!problems.empty()) {
         // Said once, in the window; the settings that did read still count.
-        std::string text = "Preferências em " + path + ":";
+        std::string text = texts::format(texts::preferences_problems, path);
         for (size_t i = 0; i < problems.size() && i < 8; ++i)
             text += "\n" + problems[i];
         if (problems.size() > 8)
-            text += "\n(e mais " + std::to_string(problems.size() - 8) + ")";
+            text += "\n" + texts::format(texts::more_problems_not_shown, problems.size() - 8);
         std::fprintf(stderr, "Preferences: %zu line(s) or the file refused\n", problems.size());
         show_message(text);
     }
@@ -60,7 +61,9 @@ void ZivoCaptureUI::save_station_settings()
     s.short_play = static_cast<int>(cnt_short_play->value());
     s.control = control_pref_;
     s.control_port = control_port_pref_;
-    if (!station_settings_write(station_settings_path(), s))
-        show_error("As preferências não puderam ser gravadas em " + station_settings_path() +
-                   ": " + file_error_text(errno) + ".");
+    if (!station_settings_write(station_settings_path(), s)) {
+        const int err = errno;
+        show_error(texts::format(texts::preferences_not_written, station_settings_path(),
+                                 file_error_text(err)));
+    }
 }

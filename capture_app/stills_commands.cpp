@@ -7,6 +7,7 @@
 #include "capture_app/stills_settings_dialog.h"
 #include "files/file_paths.h"
 #include "stills_camera/open_camera.h"
+#include "texts/capture_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -34,24 +35,23 @@ std::string stills_shot_failure_text(const StillsShot& shot)
     if (shot.damaged) {
         std::string kept;
         for (const std::string& f : shot.damaged_files)
-            kept += (kept.empty() ? "" : " e ") + base_name(f);
-        return "Foto danificada: " + (kept.empty() ? shot.camera_name : kept) +
-               " fica fora da tomada; a original segue na câmera. Espaço tira outra.";
+            kept = kept.empty() ? base_name(f)
+                                : texts::format(texts::two_file_names, kept, base_name(f));
+        return texts::format(texts::photo_damaged, kept.empty() ? shot.camera_name : kept);
     }
     if (shot.lost && shot.fired)
-        return "A câmera parou após o disparo: a foto" +
-               (shot.camera_name.empty() ? std::string() : " " + shot.camera_name) +
-               " ficou no cartão dela, fora da tomada. L tenta religar.";
+        return shot.camera_name.empty()
+                   ? texts::tr(texts::camera_stopped_after_firing)
+                   : texts::format(texts::camera_stopped_after_firing_named, shot.camera_name);
     if (shot.lost)
-        return "A foto não foi tirada: a câmera não responde (cabo solto ou desligada). L tenta "
-               "ligá-la de novo.";
+        return texts::tr(texts::photo_not_taken_camera_silent);
     if (shot.busy)
-        return "A foto não foi tirada: a câmera seguiu ocupada. Espaço tenta de novo.";
+        return texts::tr(texts::photo_not_taken_camera_busy);
     if (shot.no_jpeg)
-        return "A câmera fez só RAW, sem JPEG: a foto ficou nela. Escolha um formato com JPEG (C).";
+        return texts::tr(texts::photo_raw_only);
     if (shot.fired)
-        return "A foto não pôde ser gravada e ficou na câmera. Espaço tira outra.";
-    return "A foto não foi tirada: a câmera recusou (cartão, foco?). Espaço tenta de novo.";
+        return texts::tr(texts::photo_not_written_kept_in_camera);
+    return texts::tr(texts::photo_not_taken_camera_refused);
 }
 
 bool ZivoCaptureUI::shoot_still()
@@ -70,20 +70,16 @@ bool ZivoCaptureUI::shoot_still()
 void ZivoCaptureUI::show_stills_status()
 {
     const int pending = stills_shots.pending();
-    if (pending == 1) {
-        show_status("Fotografando...");
-    } else if (pending > 1) {
-        char text[80];
-        std::snprintf(text, sizeof text, "Fotografando... (mais %d na fila)", pending - 1);
-        show_status(text);
-    }
+    if (pending == 1)
+        show_status(texts::tr(texts::photographing));
+    else if (pending > 1)
+        show_status(texts::format(texts::photographing_more_queued, pending - 1).c_str());
 }
 
 void ZivoCaptureUI::lock_stills_settings(bool on)
 {
     stills_settings_locked_ = on;
-    show_error(on ? "Ajustes da câmera travados: C não os abre até Ctrl+T destravar."
-                   : "Ajustes da câmera destravados: C os abre.");
+    show_error(texts::tr(on ? texts::stills_settings_locked : texts::stills_settings_unlocked));
 }
 
 bool ZivoCaptureUI::stills_settings()
@@ -94,7 +90,7 @@ bool ZivoCaptureUI::stills_settings()
     if (imgv->camera_lost)
         return false;
     if (stills_settings_locked_) {
-        show_error("Os ajustes da câmera estão travados para a tomada: Ctrl+T destrava.");
+        show_error(texts::tr(texts::stills_settings_locked_for_take));
         return true;
     }
     // Shots still waiting are taken first: the camera's queue keeps order.
@@ -117,7 +113,7 @@ void ZivoCaptureUI::apply_remembered_settings()
     if (!camera)
         return;
     if (!camera->liveView())
-        show_message("Esta câmera não manda imagem ao vivo: a vista mostra a última foto tirada.");
+        show_message(texts::tr(texts::camera_without_live_view));
     stills_settings_take_over(stills_settings_file(), stills_settings_old_file());
     const std::vector<StillsSetting> values =
         stills_settings_read(stills_settings_file(), camera->name().model);
@@ -153,7 +149,7 @@ void ZivoCaptureUI::apply_remembered_settings()
             }
         }
         if (!refused.empty())
-            shots->tell("A câmera recusou ajustes guardados: " + refused + ".");
+            shots->tell(texts::format(texts::camera_refused_remembered_settings, refused));
     });
 }
 
@@ -188,14 +184,15 @@ void ZivoCaptureUI::ask_take_settings(void* self)
         listed += (listed.empty() ? "" : ", ") + v.first + " = " + v.second;
     ui->message_open_ = true;
     ui->busy_ = true;
-    const int answer = fl_choice("Esta tomada foi fotografada com outros ajustes da câmera:\n%s\n\n"
-                                 "Dar esses ajustes à câmera agora?",
-                                 "Manter os atuais", "Aplicar", nullptr, listed.c_str());
+    const int answer =
+        fl_choice("%s", texts::tr(texts::keep_current_settings_button),
+                  texts::tr(texts::apply_take_settings_button), nullptr,
+                  texts::format(texts::take_settings_question, listed).c_str());
     ui->busy_ = false;
     ui->message_open_ = false;
     std::shared_ptr<stills::StillsCamera> camera = stills::openCamera();
     if (answer != 1 || !camera) {
-        ui->show_status("A câmera fica com os ajustes atuais.");
+        ui->show_status(texts::tr(texts::camera_keeps_current_settings));
         return;
     }
     const std::vector<StillsSetting> values = ui->take_settings_offer_;
@@ -214,9 +211,9 @@ void ZivoCaptureUI::ask_take_settings(void* self)
             }
         }
         if (!refused.empty())
-            shots->tell("A câmera recusou ajustes da tomada: " + refused + ".");
+            shots->tell(texts::format(texts::camera_refused_take_settings, refused));
     });
-    ui->show_status("A câmera recebe os ajustes da tomada.");
+    ui->show_status(texts::tr(texts::camera_gets_take_settings));
 }
 
 void ZivoCaptureUI::collect_stills()
@@ -276,7 +273,7 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         }
         std::fprintf(stderr, "It stays in the camera and in %s%s%s\n", kept.c_str(),
                      shot.raw_temp.empty() ? "" : " and ", shot.raw_temp.c_str());
-        show_error("Foto fora da tomada, em " + base_name(kept) + " e na câmera: " + why + ".");
+        show_error(texts::format(texts::photo_kept_aside, base_name(kept), why));
         return;
     }
     const TakeShot& kept = take.shots[size_t(point)];
@@ -295,7 +292,7 @@ void ZivoCaptureUI::keep_still(StillsShot& shot)
         stills_shots.remove_from_camera(shot.camera_files);
     record_take_settings();
     std::printf("Shot %s%s%s\n", name.c_str(), raw.empty() ? "" : " + ", raw.c_str());
-    const std::string said = "Foto gravada: " + name + (raw.empty() ? "" : " + " + raw);
-    show_status(said.c_str());
+    const std::string files = raw.empty() ? name : name + " + " + raw;
+    show_status(texts::format(texts::photo_written, files).c_str());
     update_totals();
 }

@@ -2,6 +2,7 @@
 
 #include "capture/stills_settings.h"
 #include "stills_camera/widget_text.h"
+#include "texts/capture_texts.h"
 #include "window_look/window_look.h"
 
 #include <FL/Fl.H>
@@ -261,7 +262,7 @@ void cb_changed(Fl_Widget* w, void* data)
         std::lock_guard<std::mutex> lock(exchange->mutex);
         exchange->answers.push_back(std::move(asked));
     });
-    say(*d, it->row.label + ": " + asked.wanted + "…");
+    say(*d, texts::format(texts::stills_setting_asked, it->row.label, asked.wanted));
 }
 
 void cb_close(Fl_Widget* w, void*)
@@ -324,7 +325,9 @@ void fill(Dialog& d, const std::vector<Row>& rows)
         const std::string group = rank(r.name) < int(std::size(kFirst)) ? "" : r.section;
         if (group != last) {
             auto* heading = new Fl_Box(10, y, kWidth - 40, kRow - 6);
-            heading->copy_label(plain(group.empty() ? "Para toda a filmagem" : group).c_str());
+            const std::string title =
+                group.empty() ? texts::tr(texts::stills_settings_whole_shoot) : group;
+            heading->copy_label(plain(title).c_str());
             heading->labelfont(FL_HELVETICA_BOLD);
             heading->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
             y += kRow;
@@ -368,7 +371,7 @@ void take_answers(Dialog& d)
         answers.swap(d.exchange->answers);
     }
     if (rows_ready && read_failed) {
-        say(d, "Os ajustes da câmera não puderam ser lidos (veja o terminal).");
+        say(d, texts::tr(texts::stills_settings_not_read));
     } else if (rows_ready) {
         // Values only, when the same settings are shown already: a menu the
         // animator has open stays where it is.
@@ -390,11 +393,11 @@ void take_answers(Dialog& d)
         if (!a.taken) {
             std::fprintf(stderr, "The camera refused %s = %s: %s\n", a.name.c_str(),
                          a.wanted.c_str(), a.why.c_str());
-            say(d, a.lost ? "A câmera não responde: " + label + " não mudou."
-                          : "A câmera recusou " + label + " = " + a.wanted + ".");
+            say(d, a.lost ? texts::format(texts::camera_silent_setting_unchanged, label)
+                          : texts::format(texts::camera_refused_setting, label, a.wanted));
         } else {
             stills_settings_remember(d.settings_file, d.model, a.name, a.wanted);
-            say(d, label + ": " + a.wanted);
+            say(d, texts::format(texts::stills_setting_taken, label, a.wanted));
         }
         // The control shows the camera's value: asked again, or the last
         // known when the camera does not answer.
@@ -418,7 +421,7 @@ void show_stills_settings(std::shared_ptr<stills::StillsCamera> camera, StillsSh
     d.model = camera->name().model;
     d.exchange = std::make_shared<Exchange>();
 
-    const std::string title = "Ajustes da câmera: " + d.model;
+    const std::string title = texts::format(texts::stills_settings_title, d.model);
     auto* win = new Fl_Double_Window(kWidth, kMaxHeight + 80);
     win->copy_label(title.c_str());
     win->color(kPanelColour);
@@ -431,7 +434,7 @@ void show_stills_settings(std::shared_ptr<stills::StillsCamera> camera, StillsSh
     d.message->color(kPanelColour);
     d.message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     Fl_Button* close = make_look_button(kWidth - 110, kMaxHeight + 44, 100, 28);
-    close->label("Fechar");
+    close->label(texts::tr(texts::stills_settings_close_button));
     close->callback(cb_close);
     win->end();
     win->resizable(d.scroll);
@@ -442,7 +445,7 @@ void show_stills_settings(std::shared_ptr<stills::StillsCamera> camera, StillsSh
     const auto known = remembered_rows().find(d.model);
     if (known != remembered_rows().end())
         fill(d, known->second);
-    say(d, "Lendo os ajustes da câmera…");
+    say(d, texts::tr(texts::reading_stills_settings));
     std::shared_ptr<Exchange> exchange = d.exchange;
     queue.run([camera, exchange] { read_rows(*camera, *exchange); });
 

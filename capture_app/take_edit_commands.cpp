@@ -6,6 +6,7 @@
 #include "capture_app/animation_follows_take.h"
 #include "planning/pins_follow.h"
 #include "take/take_history_file.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -38,8 +39,7 @@ bool ZivoCaptureUI::change_take(const TakeEdit& edit, int point, int cell)
     const std::vector<TakeShot> before = take.shots;
     std::string why;
     if (!take_change(take, history_, edit, current_view(), TakeView{point, cell}, why)) {
-        show_message("A tomada não pôde ser alterada (" + edit.what + "); nada mudou.\nMotivo: " +
-                     why + ".");
+        show_message(texts::format(texts::take_not_changed, edit.what, why));
         return false;
     }
     history_changed();
@@ -59,9 +59,7 @@ void ZivoCaptureUI::history_changed()
     if (const int err = take_history_save(take, history_)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_history_path(take.dir).c_str(),
                      std::strerror(err));
-        show_status((std::string("A tomada mudou, mas o histórico de desfazer não pôde ser "
-                                 "gravado (") + std::strerror(err) +
-                     "): depois de reiniciar ele não vale.").c_str());
+        show_status(texts::format(texts::undo_history_not_saved, std::strerror(err)).c_str());
     }
 }
 
@@ -125,7 +123,7 @@ bool ZivoCaptureUI::need_selection()
 {
     if (selected_capture() >= 0 && size_t(selected_capture()) < take.shots.size())
         return true;
-    show_status("Escolha uma captura na tira (clique ou ← e →).");
+    show_status(texts::tr(texts::choose_capture_in_strip));
     return false;
 }
 
@@ -155,9 +153,9 @@ void ZivoCaptureUI::delete_selected()
                       .set("file", file));
     const bool still_listed = std::any_of(take.shots.begin(), take.shots.end(),
                                           [&](const TakeShot& s) { return s.file == file; });
-    show_status(("Captura " + std::to_string(capture + 1) + " apagada: " + file +
-                 (still_listed ? " continua nas outras linhas que a repetem."
-                               : " foi para a pasta removed."))
+    show_status(texts::format(still_listed ? texts::capture_deleted_still_held
+                                           : texts::capture_deleted_to_removed,
+                              capture + 1, file)
                     .c_str());
 }
 
@@ -170,8 +168,9 @@ void ZivoCaptureUI::change_selected_duration(int delta)
         return;
     if (change_take(take_edit_duration(take, size_t(capture), duration), imgv->capture_point,
                     timeline->selected()))
-        show_status(("Captura " + std::to_string(capture + 1) + ": duração de " +
-                     std::to_string(duration) + (duration == 1 ? " quadro." : " quadros."))
+        show_status(texts::format(duration == 1 ? texts::capture_duration_one_frame
+                                                : texts::capture_duration_frames,
+                                  capture + 1, duration)
                         .c_str());
 }
 
@@ -185,9 +184,7 @@ void ZivoCaptureUI::duplicate_selected()
     if (point > 0 && point < n && capture < point)
         ++point;
     if (change_take(take_edit_hold(take, size_t(capture)), point, timeline->selected() + 1))
-        show_status(("Captura " + std::to_string(capture + 1) + " repetida: a mesma imagem é a " +
-                     std::to_string(capture + 2) + ".")
-                        .c_str());
+        show_status(texts::format(texts::capture_repeated, capture + 1, capture + 2).c_str());
 }
 
 void ZivoCaptureUI::move_selected(int delta)
@@ -200,9 +197,7 @@ void ZivoCaptureUI::move_selected(int delta)
         return;
     if (change_take(take_edit_move(take, size_t(capture), delta), imgv->capture_point,
                     timeline->cell_of_capture(to)))
-        show_status(("Captura " + std::to_string(capture + 1) + " movida para a posição " +
-                     std::to_string(to + 1) + ".")
-                        .c_str());
+        show_status(texts::format(texts::capture_moved, capture + 1, to + 1).c_str());
 }
 
 void ZivoCaptureUI::undo()
@@ -218,7 +213,7 @@ void ZivoCaptureUI::redo()
 void ZivoCaptureUI::undo_or_redo(bool undo)
 {
     if (!(undo ? history_.can_undo() : history_.can_redo())) {
-        show_status(undo ? "Nada a desfazer." : "Nada a refazer.");
+        show_status(texts::tr(undo ? texts::nothing_to_undo : texts::nothing_to_redo));
         return;
     }
     if (imgv->playing)
@@ -229,13 +224,12 @@ void ZivoCaptureUI::undo_or_redo(bool undo)
     const bool done = undo ? take_undo(take, history_, view, what, why)
                            : take_redo(take, history_, view, what, why);
     if (!done) {
-        show_message(std::string(undo ? "Não foi possível desfazer" : "Não foi possível refazer") +
-                     " (" + history_what(undo) + "); nada mudou.\nMotivo: " + why + ".");
+        show_message(texts::format(undo ? texts::undo_failed : texts::redo_failed, history_what(undo), why));
         return;
     }
     history_changed();
     take_followed(before, view.point, view.cell);
-    show_status(((undo ? "Desfeito: " : "Refeito: ") + what + ".").c_str());
+    show_status(texts::format(undo ? texts::take_change_undone : texts::take_change_redone, what).c_str());
 }
 
 std::string ZivoCaptureUI::history_what(bool undo) const
@@ -266,7 +260,7 @@ void ZivoCaptureUI::take_opened(const TakeOpenReport& report)
         show_status(text.c_str());
         return;
     }
-    show_status("A tomada abriu com avisos: veja a mensagem.");
+    show_status(texts::tr(texts::take_opened_with_warnings));
     if (report.unlisted.empty()) {
         show_message(text);
         return;
@@ -291,19 +285,18 @@ void ZivoCaptureUI::ask_unlisted(void* self)
     ui->messages_.clear();
     ui->message_open_ = true;
     ui->busy_ = true;
-    const int answer = fl_choice("%s\n\nRecolocar essas capturas na tomada, cada uma no lugar do "
-                                 "seu número (duração 1)?",
-                                 "Deixar fora", "Recolocar", nullptr, text.c_str());
+    const int answer = fl_choice("%s", texts::tr(texts::leave_unlisted_out),
+                                 texts::tr(texts::put_unlisted_back), nullptr,
+                                 texts::format(texts::ask_put_unlisted_back, text).c_str());
     ui->busy_ = false;
     ui->message_open_ = false;
     if (answer != 1) {
-        ui->show_status("As capturas fora da lista ficam na pasta, fora da tomada.");
+        ui->show_status(texts::tr(texts::unlisted_left_out));
         return;
     }
     const size_t before = ui->take.shots.size();
     if (ui->change_take(take_edit_unlisted(ui->take, ui->unlisted_), ui->imgv->capture_point,
                         ui->timeline->selected()))
-        ui->show_status(("Recolocadas na tomada: " +
-                         std::to_string(ui->take.shots.size() - before) + " capturas.")
-                            .c_str());
+        ui->show_status(
+            texts::format(texts::unlisted_put_back, ui->take.shots.size() - before).c_str());
 }

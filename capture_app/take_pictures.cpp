@@ -7,6 +7,7 @@
 #include "media/jpeg_file.h"
 #include "media/rgb_fit.h"
 #include "media/turned_picture.h"
+#include "texts/station_texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -150,7 +151,7 @@ bool save_new_captures(Take& take, ImgList* list, int after, const zivo::Frame* 
                              picture->GetHeight(), temp.c_str(), kTakeQuality)) {
             const int err = errno;
             std::fprintf(stderr, "Cannot write %s\n", printable(temp).c_str());
-            why = "a imagem não pôde ser gravada: " + file_error_text(err);
+            why = texts::format(texts::picture_not_written, file_error_text(err));
             forget();
             errno = err;
             return false;

@@ -7,6 +7,7 @@
 #include "frames/frame.h"
 #include "stills_camera/open_camera.h"
 #include "stills_camera/stills_camera.h"
+#include "texts/capture_texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,11 +39,11 @@ void ZivoCaptureUI::test_shot()
         if (imgv->playing)
             imgv->stop();
         stills_shots.shoot(take.dir, imgv->anim_list->width, imgv->anim_list->height, 1, true);
-        show_status("Foto de teste: fotografando...");
+        show_status(texts::tr(texts::test_shot_photographing));
         return;
     }
     if (take.picture_width <= 0 && take.picture_height <= 0 && video_w() <= 0) {
-        show_error("Sem imagem da câmera: nenhuma foto de teste.");
+        show_error(texts::tr(texts::test_shot_without_camera));
         return;
     }
     const int width = take.picture_width > 0 ? take.picture_width : video_w();
@@ -52,7 +53,7 @@ void ZivoCaptureUI::test_shot()
     // The view's own picture when the camera's full one is not at hand.
     if (!got && imgv->live_frame == nullptr) {
         std::fputs("Test shot: no camera picture\n", stderr);
-        show_error("Nenhuma imagem da câmera: nenhuma foto de teste.");
+        show_error(texts::tr(texts::test_shot_no_camera_picture));
         return;
     }
     if (!got)
@@ -64,8 +65,7 @@ void ZivoCaptureUI::test_shot()
     if (name.empty() || !write_take_picture(frame, dir + "/" + name + ".jpg")) {
         const int err = ec ? ec.value() : errno;
         std::fprintf(stderr, "Test shot not written: %s\n", std::strerror(err));
-        show_error(std::string("A foto de teste não pôde ser gravada em tests/: ") +
-                   std::strerror(err) + ".");
+        show_error(texts::format(texts::test_shot_not_written, std::strerror(err)));
         return;
     }
     test_shot_taken(imgv->live_frame != nullptr ? *imgv->live_frame : frame, name + ".jpg");
@@ -85,8 +85,7 @@ void ZivoCaptureUI::keep_test_still(StillsShot& shot)
         // The photograph stays where it was written, in sight, and in the camera.
         std::fprintf(stderr, "Test photograph left in %s: %s\n", shot.jpeg_temp.c_str(),
                      std::strerror(err));
-        show_error("A foto de teste não pôde ir para tests/ (" + std::string(std::strerror(err)) +
-                   "); ela continua na câmera.");
+        show_error(texts::format(texts::test_photo_not_moved, std::strerror(err)));
         return;
     }
     std::string said = name + ".jpg";
@@ -116,7 +115,5 @@ void ZivoCaptureUI::test_shot_taken(const zivo::Frame& picture, const std::strin
     imgv->test_shot = std::make_unique<zivo::Frame>(picture);
     imgv->test_shot_beside = true;
     imgv->redraw();
-    show_status(("Foto de teste: tests/" + files +
-                 " (fora da tomada), à direita da última captura. L volta ao vivo.")
-                    .c_str());
+    show_status(texts::format(texts::test_shot_taken, files).c_str());
 }

@@ -1,6 +1,7 @@
 #include "capture_app/timeline.h"
 
 #include "window_look/window_look.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -330,7 +331,7 @@ void Timeline::draw_live_cell(int cx, int cy)
     draw_marks(bx, by, point_);
     fl_font(FL_HELVETICA, 10);
     fl_color(selected_ == point_ ? FL_WHITE : FL_BLACK);
-    fl_draw("ao vivo", bx, by + kThumbMaxH, kThumbMaxW, kTextH, FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+    fl_draw(texts::tr(texts::live_cell), bx, by + kThumbMaxH, kThumbMaxW, kTextH, FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
     fl_color(kSeparatorColour);
     fl_yxline(cx + kCellW - 1, cy, cy + cells_h() - 1);
 }

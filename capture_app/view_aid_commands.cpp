@@ -3,6 +3,7 @@
 #include "capture_app/zivo_capture_ui.h"
 
 #include "capture_app/view_guides.h"
+#include "texts/station_texts.h"
 
 #include <FL/Fl_Menu_Item.H>
 
@@ -51,7 +52,7 @@ void ZivoCaptureUI::toggle_full_screen()
     windowed_[2] = win_principal->w();
     windowed_[3] = win_principal->h();
     win_principal->fullscreen();
-    show_status("Tela cheia: F11 volta à janela.");
+    show_status(texts::tr(texts::full_screen_on));
 }
 
 // Off, 100 %, 200 %, off again.
@@ -60,6 +61,6 @@ void ZivoCaptureUI::cycle_focus()
     imgv->focus_zoom = (imgv->focus_zoom + 1) % 3;
     btn_focus->value(imgv->focus_zoom != 0 ? 1 : 0);
     if (imgv->focus_zoom != 0 && imgv->live == 0)
-        show_status("O foco se confere na imagem da câmera (Ao vivo).");
+        show_status(texts::tr(texts::focus_on_live_only));
     imgv->redraw();
 }

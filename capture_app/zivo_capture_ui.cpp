@@ -3,6 +3,7 @@
 
 #include "capture_app/capture_buttons.h"
 #include "take/take.h"
+#include "texts/capture_texts.h"
 #include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>
@@ -42,7 +43,7 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
 
     grp_info = new Fl_Group(4, 5, 720, 38);
     grp_info->box(FL_EMBOSSED_FRAME);
-    Fl_Box* dir_label = new Fl_Box(8, 12, 44, 25, "Pasta:");
+    Fl_Box* dir_label = new Fl_Box(8, 12, 44, 25, texts::tr(texts::take_folder_label));
     dir_label->labelsize(10);
     dir_label->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
     box_dir = new Fl_Box(55, 12, 345, 25);
@@ -142,33 +143,29 @@ Fl_Double_Window* ZivoCaptureUI::make_window()
 
 void ZivoCaptureUI::set_language_ui()
 {
-    win_principal->label("ZIVO-CAPTURA");
-    btn_capture->tooltip("Capturar uma imagem da câmera (Espaço)");
-    btn_undo->tooltip("Desfazer a última captura: o arquivo vai para a pasta removed (Backspace)");
+    using texts::tr;
+    win_principal->label(tr(texts::capture_window_title));
+    btn_capture->tooltip(tr(texts::capture_button_tip));
+    btn_undo->tooltip(tr(texts::take_back_button_tip));
     sync_duration();
-    cnt_duration->tooltip("Duração em quadros da captura escolhida na tira, ou da próxima "
-                          "captura com a câmera escolhida (+ e -)");
-    btn_onion->label("Cebola");
-    btn_onion->tooltip("Papel de cebola: a última captura sobre a imagem da câmera (O)");
-    sl_onion->label("Intensidade");
-    sl_onion->tooltip("Peso da imagem da câmera no papel de cebola");
-    btn_flicker->label("Piscar");
-    btn_flicker->tooltip("Alternar a imagem da câmera e a última captura (F)");
-    btn_live->label("Ao vivo");
-    btn_live->tooltip("Imagem da câmera (ligado) ou a última captura (desligado); "
-                      "liga de novo uma câmera que caiu (L)");
-    btn_play->tooltip("Tocar a animação desde a captura escolhida na tira, ou desde a primeira "
-                      "com a câmera escolhida (P; P ou Esc para parar)");
-    btn_filter->label("Filtro");
-    btn_filter->tooltip("Filtro de câmera: escolher um script Lua e ligá-lo; "
-                        "de novo para desligar (Ctrl+F)");
-    btn_camera->label("Câmera");
-    btn_camera->tooltip("Ajustes da câmera (C)");
-    btn_export->tooltip("Exportar animação como vídeo avi ou mpg ou lista de imagens jpg (Ctrl+E)");
-    btn_exit->label("Sair");
-    btn_exit->tooltip("Fechar aplicação (Ctrl+Q)");
-    box_status->tooltip("A última mensagem; os erros em vermelho ficam até a próxima ação. "
-                        "Clique ou tecle H para ver as mensagens desta sessão, com a hora");
+    cnt_duration->tooltip(tr(texts::duration_control_tip));
+    btn_onion->label(tr(texts::onion_button));
+    btn_onion->tooltip(tr(texts::onion_button_tip));
+    sl_onion->label(tr(texts::onion_strength_label));
+    sl_onion->tooltip(tr(texts::onion_strength_tip));
+    btn_flicker->label(tr(texts::flicker_button));
+    btn_flicker->tooltip(tr(texts::flicker_button_tip));
+    btn_live->label(tr(texts::live_button));
+    btn_live->tooltip(tr(texts::live_button_tip));
+    btn_play->tooltip(tr(texts::capture_play_button_tip));
+    btn_filter->label(tr(texts::camera_filter_button));
+    btn_filter->tooltip(tr(texts::camera_filter_button_tip));
+    btn_camera->label(tr(texts::camera_button));
+    btn_camera->tooltip(tr(texts::camera_button_tip));
+    btn_export->tooltip(tr(texts::capture_export_button_tip));
+    btn_exit->label(tr(texts::capture_quit_button));
+    btn_exit->tooltip(tr(texts::capture_quit_button_tip));
+    box_status->tooltip(tr(texts::capture_status_line_tip));
 
     set_station_language();
     look_portuguese_dialogs();

@@ -15,6 +15,7 @@
 #include "convert_app/convert_progress.h"
 #include "media/export_preset.h"
 #include "media/film_sound.h"
+#include "texts/convert_texts.h"
 
 #include <FL/filename.H>
 
@@ -36,58 +37,6 @@ const int kDone = 0;
 const int kFailed = 1;
 const int kWrongUsage = 2;
 
-
-const char kUsage[] =
-    "uso: zivo-convert [--mode 0|1|2] [--size LxA] [--preset NOME]\n"
-    "                  [--sound ARQUIVO | --no-sound] ENTRADA SAÍDA\n"
-    "     zivo-convert -h | --help | --version\n";
-
-const char kHelp[] =
-    "\n"
-    "Lê ENTRADA como os comandos carregar e importar do tocador e a grava como o\n"
-    "seu comando exportar.\n"
-    "\n"
-    "ENTRADA  uma tomada (uma pasta com take.txt, ou esse take.txt): as suas\n"
-    "         capturas na ordem da lista, cada uma com a sua duração;\n"
-    "         uma pasta de imagens .jpg/.JPG (uma captura cada, na ordem dos nomes),\n"
-    "         um vídeo (.avi .mpg .mp4 .mov .m4v .mkv .webm .ts .mts .m2ts .ogv\n"
-    "         .3gp .flv .wmv .mxf .dv .vob .mpeg, em maiúsculas ou minúsculas) ou\n"
-    "         uma imagem JPEG (.jpg .JPG)\n"
-    "SAÍDA    NOME.jpg ou NOME.JPG: a lista numerada NOME_00001.jpg, ...\n"
-    "         .avi ou .AVI: vídeo MPEG-4 em AVI\n"
-    "         outro nome: o contêiner que a extensão diz (.mpg .mp4 .mov .mkv ...)\n"
-    "         com o codec de vídeo desse contêiner; vídeo MPEG-1 num fluxo de\n"
-    "         sistema MPEG para nomes que o FFmpeg não conhece\n"
-    "\n"
-    "Opções:\n"
-    "  --mode N     como as imagens de um vídeo viram capturas: 0 uma captura de\n"
-    "               cada quadro-chave ao seguinte (o padrão, como no tocador),\n"
-    "               1 cada imagem, 2 as imagens que diferem da captura\n"
-    "  --size LxA   o tamanho da animação: por padrão o da tomada (o da sua\n"
-    "               primeira captura), senão 720x480; cada imagem é ajustada a ele\n"
-    "  --preset NOME  para que serve a SAÍDA, cujo nome termina como o do preset:\n"
-    "               share   H.264 em .mp4, que toca enquanto carrega\n"
-    "               edit    ProRes 422 HQ em .mov, para editores de vídeo\n"
-    "               master  FFV1 sem perdas, em RGB, em .mkv\n"
-    "               png, tiff  imagens numeradas NOME_00001.png ..., uma por\n"
-    "               quadro real, para composição\n"
-    "               gif     GIF em laço para a web, 256 cores por imagem\n"
-    "               webp    WebP animado em laço para a web\n"
-    "               (um nome .gif ou .webp pede o seu sem --preset)\n"
-    "  --sound ARQUIVO  grava o som de ARQUIVO (WAV, FLAC, MP3, OGG, M4A ou o\n"
-    "               som de um vídeo) com o filme, a começar com a primeira imagem,\n"
-    "               cortado ou completado com silêncio até a duração do filme; o\n"
-    "               som de uma tomada vai com ela sem esta opção\n"
-    "  --no-sound   grava só as imagens, mesmo de uma tomada com som\n"
-    "               (AAC em .mp4 .mov .mkv, MP2 em .mpg, PCM em .avi; ao lado\n"
-    "               de imagens, de um GIF ou de um WebP, NOME.wav)\n"
-    "  -h, --help   este texto\n"
-    "  --version    a versão\n"
-    "\n"
-    "Saída (status): 0 gravado; 1 nada pôde ser lido, ou SAÍDA não pode ser\n"
-    "gravada (conferido antes de ler ENTRADA); 2 uso errado; 128 + o sinal\n"
-    "quando interrompido (a saída temporária apagada, uma SAÍDA antiga mantida).\n";
-
 struct Options {
     int mode = 0;
     int width = kDefaultAnimationWidth;  // the player's, or the take's
@@ -104,7 +53,7 @@ int wrong_usage(const char* complaint, const char* value)
 {
     if (complaint != nullptr)
         std::fprintf(stderr, "zivo-convert: %s '%s'\n", complaint, printable(value).c_str());
-    std::fputs(kUsage, stderr);
+    std::fputs(texts::tr(texts::convert_usage), stderr);
     return kWrongUsage;
 }
 
@@ -140,8 +89,8 @@ int parse(int argc, char** argv, Options& o)
     while ((c = getopt_long(argc, argv, "h", longs, nullptr)) != -1) {
         switch (c) {
         case 'h':
-            std::fputs(kUsage, stdout);
-            std::fputs(kHelp, stdout);
+            std::fputs(texts::tr(texts::convert_usage), stdout);
+            std::fputs(texts::tr(texts::convert_help), stdout);
             return kDone;
         case kVersion:
             std::printf("zivo-convert %s\n", ZIVO_VERSION);
@@ -245,6 +194,7 @@ const std::size_t kQueuedCaptures = 3;
 
 int main(int argc, char** argv)
 {
+    texts::use_reader_language();
     Options o;
     const int status = parse(argc, argv, o);
     if (status >= 0)

@@ -10,6 +10,7 @@
 #include "media/take_import.h"
 #include "media/video_encoder.h"
 #include "media/video_file_writer.h"
+#include "texts/export_texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -104,7 +105,8 @@ bool read_animation_file(CaptureSink& sink, const std::string& name, int load_mo
         say("Loading video...");
         VideoEncoder().avffmpeg_read(sink, name.c_str());
     } else {
-        say("Formato de arquivo inválido\n\n");
+        say(texts::tr(texts::invalid_file_format));
+        say("\n\n");
         return false;
     }
     if (after_reading != nullptr)
@@ -170,17 +172,17 @@ bool open_take(const std::string& dir, TakeList& take, int& width, int& height, 
 {
     errno = 0;
     if (!take_read(dir, take)) {
-        why = "take.txt não pôde ser lido: " + file_error_text(errno != 0 ? errno : EIO);
+        why = texts::format(texts::take_list_unreadable, file_error_text(errno != 0 ? errno : EIO));
         return false;
     }
     if (take.shots.empty()) {
         std::fprintf(stderr, "The take %s lists no capture\n", printable(dir).c_str());
-        why = "take.txt não lista nenhuma captura";
+        why = texts::tr(texts::take_lists_no_capture);
         return false;
     }
     if (!take_picture_size(dir, take, width, height)) {
         std::fprintf(stderr, "No capture of the take %s can be read\n", printable(dir).c_str());
-        why = "nenhuma captura da tomada pode ser lida";
+        why = texts::tr(texts::take_no_capture_readable);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "media/export_size_bounds.h"
 #include "media/take_import.h"
 #include "media/test_file.h"
+#include "texts/export_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -19,14 +20,13 @@
 
 namespace {
 
-const char kExportTitle[] = "Exportar animação ...";
 const char kExportPattern[] = "*.{avi,jpg,mpg,mp4,mov,mkv,gif,webp}";
 
 }  // namespace
 
 std::string export_chooser_filters()
 {
-    std::string filters = std::string("Vídeo ou JPEG pelo nome (") + kExportPattern + ")";
+    std::string filters = texts::format(texts::export_filter_by_name, kExportPattern);
     size_t count = 0;
     const ExportPreset* presets = export_presets(count);
     for (size_t i = 0; i < count; ++i) {
@@ -53,7 +53,8 @@ namespace {
 bool choose_export_name(const std::string& start, std::string& chosen, int& filter)
 {
     static const std::string filters = export_chooser_filters();
-    Fl_File_Chooser chooser(start.c_str(), filters.c_str(), Fl_File_Chooser::CREATE, kExportTitle);
+    Fl_File_Chooser chooser(start.c_str(), filters.c_str(), Fl_File_Chooser::CREATE,
+                            texts::tr(texts::export_chooser_title));
     chooser.filter_value(filter);
     chooser.value(start.c_str());
     chooser.show();
@@ -82,31 +83,30 @@ bool ask_export_name(const std::string& start, std::string& name, const ExportPr
             ext = chosen->extension;
         }
         if (ext.empty()) {
-            fl_alert("Informe a extensão (formato) do arquivo.");
+            fl_alert("%s", texts::tr(texts::export_name_without_extension));
             if (!choose_export_name(name, name, filter))
                 return false;
             continue;
         }
         if (chosen != nullptr && !export_preset_fits(*chosen, name)) {
-            fl_alert("%s grava arquivos %s, não %s:\ntroque o nome ou o filtro.", chosen->title,
-                     chosen->extension, path_file_name(name).c_str());
+            fl_alert("%s", texts::format(texts::export_preset_other_extension, chosen->title,
+                                         chosen->extension, path_file_name(name))
+                               .c_str());
             if (!choose_export_name(name, name, filter))
                 return false;
             continue;
         }
         if (chosen == nullptr && !is_export_extension(ext)) {
-            fl_alert("Formato de arquivo inválido\n"
-                     "Use .avi, .mpg, .mp4, .mov ou .mkv,\n"
-                     ".gif ou .webp (um laço para a web),\n"
-                     "ou .jpg (uma imagem JPEG por captura);\n"
-                     "os outros formatos estão no filtro do seletor.");
+            fl_alert("%s\n%s", texts::tr(texts::invalid_file_format),
+                     texts::tr(texts::export_formats_to_use));
             if (!choose_export_name(name, name, filter))
                 return false;
             continue;
         }
         if (test_file(name.c_str(), "r")) {
-            const int answer = fl_choice("Arquivo já existente.\nDeseja sobrescreve-lo?",
-                                         "Cancelar", "Sim", "Não");
+            const int answer = fl_choice("%s", texts::tr(texts::button_cancel), texts::tr(texts::button_yes),
+                                         texts::tr(texts::button_no),
+                                         texts::tr(texts::export_overwrite_question));
             if (answer == 0)
                 return false;
             if (answer == 2) {
@@ -158,8 +158,7 @@ bool size_fits(const std::string& name, int width, int height)
     const std::string refusal = export_size_refusal(name.c_str(), width, height);
     if (refusal.empty())
         return true;
-    fl_alert("A animação não pode ser exportada para %s:\n%s\nUse outro formato.",
-             path_file_name(name).c_str(), refusal.c_str());
+    fl_alert("%s", texts::format(texts::export_size_refused, path_file_name(name), refusal).c_str());
     return false;
 }
 
@@ -207,7 +206,7 @@ std::string export_failure_reason(const std::string& name)
     const std::filesystem::space_info space = std::filesystem::space(dir, ec);
     if (!ec && space.available < 1024 * 1024)
         return file_error_text(ENOSPC);
-    return "o gravador não conseguiu gravar esse arquivo (disco cheio ou formato recusado)";
+    return texts::tr(texts::export_writer_failed);
 }
 
 void show_wait_cursor(Fl_Window* window)

@@ -2,6 +2,7 @@
 
 #include "media/export_cancel.h"
 #include "media/media_progress.h"
+#include "texts/export_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -10,7 +11,6 @@
 #include <FL/Fl_Progress.H>
 
 #include <atomic>
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 class ExportDialog : public Fl_Double_Window {
 public:
     ExportDialog(Fl_Window* over, long total)
-        : Fl_Double_Window(420, 130, "Exportação"), total_(total)
+        : Fl_Double_Window(420, 130, texts::tr(texts::export_dialog_title)), total_(total)
     {
         text_ = new Fl_Box(15, 12, 390, 22);
         text_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
@@ -26,10 +26,10 @@ public:
         bar_->minimum(0);
         bar_->maximum(total > 0 ? float(total) : 1.0f);
         bar_->selection_color(FL_BLUE);
-        note_ = new Fl_Box(15, 66, 390, 20, "Edições e comandos aguardam o fim da exportação.");
+        note_ = new Fl_Box(15, 66, 390, 20, texts::tr(texts::export_blocks_commands));
         note_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
         note_->labelsize(12);
-        cancel_ = new Fl_Button(300, 93, 105, 28, "Cancelar");
+        cancel_ = new Fl_Button(300, 93, 105, 28, texts::tr(texts::button_cancel));
         cancel_->callback(cb_cancel, this);
         end();
         // Esc and the window's close box cancel too.
@@ -56,7 +56,7 @@ private:
             return;
         cancelling_ = true;
         export_cancel_request();
-        text_->copy_label("Cancelando a exportação…");
+        text_->copy_label(texts::tr(texts::export_cancelling));
         cancel_->deactivate();
     }
 
@@ -72,9 +72,7 @@ private:
 
 std::string export_progress_text(long done, long total)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "Exportando… %ld de %ld quadros", done, total);
-    return text;
+    return texts::format(texts::export_progress, done, total);
 }
 
 ExportResult run_export_with_progress(Fl_Window* window, long pictures, ExportWork work,

@@ -1,5 +1,7 @@
 #include "planning/drawing.h"
 
+#include "texts/planning_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,13 +10,16 @@ namespace {
 struct KindNames {
     DrawKind kind;
     const char* word;
-    const char* name;
+    texts::Text name;
 };
 
 constexpr KindNames kKinds[] = {
-    {DrawKind::Freehand, "free", "mão livre"}, {DrawKind::Line, "line", "linha"},
-    {DrawKind::Arrow, "arrow", "seta"},       {DrawKind::Ellipse, "ellipse", "elipse"},
-    {DrawKind::Marker, "marker", "marca"},    {DrawKind::Text, "text", "texto"},
+    {DrawKind::Freehand, "free", texts::draw_kind_freehand},
+    {DrawKind::Line, "line", texts::draw_kind_line},
+    {DrawKind::Arrow, "arrow", texts::draw_kind_arrow},
+    {DrawKind::Ellipse, "ellipse", texts::draw_kind_ellipse},
+    {DrawKind::Marker, "marker", texts::draw_kind_marker},
+    {DrawKind::Text, "text", texts::draw_kind_text},
 };
 
 double segment_distance(PicturePoint a, PicturePoint b, PicturePoint p)
@@ -50,7 +55,7 @@ const char* draw_kind_name(DrawKind kind)
 {
     for (const KindNames& k : kKinds)
         if (k.kind == kind)
-            return k.name;
+            return texts::tr(k.name);
     return "";
 }
 

@@ -1,5 +1,7 @@
 #include "planning/plan_file.h"
 
+#include "texts/planning_texts.h"
+
 #include "take/take_io.h"
 
 #include <cerrno>
@@ -162,15 +164,15 @@ std::string one_line(const std::string& s)
 const char* read_layer(Words& in, Plan* plan)
 {
     if (plan->layers.size() >= size_t(kDrawMaxLayers))
-        return "camadas demais";
+        return texts::tr(texts::plan_too_many_layers);
     DrawLayer layer;
     int visible = 0;
     if (!in.integer(&visible, 0, 1) || !in.real(&layer.opacity, 0, 1))
-        return "camada ilegível";
+        return texts::tr(texts::plan_unreadable_layer);
     layer.visible = visible != 0;
     layer.name = in.rest();
     if (layer.name.empty() || layer.name.size() > kDrawMaxText)
-        return "nome de camada vazio ou longo demais";
+        return texts::tr(texts::plan_bad_layer_name);
     plan->layers.push_back(layer);
     return nullptr;
 }
@@ -178,27 +180,27 @@ const char* read_layer(Words& in, Plan* plan)
 const char* read_item(Words& in, Plan* plan)
 {
     if (plan->layers.empty())
-        return "desenho antes de qualquer camada";
+        return texts::tr(texts::plan_drawing_before_layer);
     if (plan->layers.back().items.size() >= size_t(kDrawMaxItems))
-        return "desenhos demais na camada";
+        return texts::tr(texts::plan_too_many_drawings);
     DrawItem item;
     std::string kind;
     int count = 0;
     if (!in.word(&kind) || !draw_kind_from_word(kind, &item.kind))
-        return "tipo de desenho desconhecido";
+        return texts::tr(texts::plan_unknown_drawing_kind);
     if (!in.colour(&item.colour) || !in.real(&item.width, 0, kDrawMaxWidth) ||
         !in.real(&item.opacity, 0, 1) || !in.integer(&count, 0, kDrawMaxPoints))
-        return "desenho ilegível";
+        return texts::tr(texts::plan_unreadable_drawing);
     if (!draw_item_points_fit(item.kind, size_t(count)))
-        return "número de pontos errado para o tipo";
+        return texts::tr(texts::plan_wrong_point_count);
     if (!read_points(in, count, &item.points))
-        return "ponto ilegível ou fora da imagem";
+        return texts::tr(texts::plan_bad_point);
     if (item.kind == DrawKind::Text) {
         item.text = in.rest();
         if (item.text.empty() || item.text.size() > kDrawMaxText)
-            return "texto vazio ou longo demais";
+            return texts::tr(texts::plan_bad_drawing_text);
     } else if (!in.at_end()) {
-        return "sobra texto no fim da linha";
+        return texts::tr(texts::plan_text_left_over);
     }
     plan->layers.back().items.push_back(item);
     return nullptr;
@@ -207,24 +209,24 @@ const char* read_item(Words& in, Plan* plan)
 const char* read_path(Words& in, Plan* plan)
 {
     if (plan->paths.size() >= size_t(kPlanMaxPaths))
-        return "caminhos demais";
+        return texts::tr(texts::plan_too_many_paths);
     MotionPath path;
     std::string spacing;
     int count = 0;
     if (!in.colour(&path.colour) || !in.integer(&path.captures, 1, kPathMaxCaptures) ||
         !in.word(&spacing) || !spacing_from_word(spacing, &path.spacing) ||
         !in.integer(&path.first_capture, 1, 1000000) || !in.integer(&count, 1, kPathMaxKeys))
-        return "caminho ilegível";
+        return texts::tr(texts::plan_unreadable_path);
     if (!read_points(in, count, &path.keys))
-        return "ponto ilegível ou fora da imagem";
+        return texts::tr(texts::plan_bad_point);
     std::string word;
     if (in.word(&word)) {
         if (word != "chart")
-            return "sobra texto no fim da linha";
+            return texts::tr(texts::plan_text_left_over);
         double share = 0;
         while (!in.at_end()) {
             if (path.chart.size() >= size_t(path.captures) || !in.real(&share, 0, 1))
-                return "gráfico de espaçamento ilegível";
+                return texts::tr(texts::plan_unreadable_spacing_chart);
             path.chart.push_back(share);
         }
     }
@@ -235,12 +237,12 @@ const char* read_path(Words& in, Plan* plan)
 const char* read_pin(Words& in, Plan* plan)
 {
     if (plan->pins.size() >= size_t(kPlanMaxPins))
-        return "capturas fixadas demais";
+        return texts::tr(texts::plan_too_many_pins);
     PinnedCapture pin;
     if (!in.integer(&pin.capture, 1, 1000000) || !in.real(&pin.opacity, 0, 1) || !in.at_end())
-        return "captura fixada ilegível";
+        return texts::tr(texts::plan_unreadable_pin);
     if (plan_pin_of(*plan, pin.capture) >= 0)
-        return "captura fixada duas vezes";
+        return texts::tr(texts::plan_pin_twice);
     plan->pins.push_back(pin);
     return nullptr;
 }
@@ -296,7 +298,7 @@ bool plan_from_text(const std::string& text, Plan* plan, std::vector<std::string
             line.pop_back();
         if (!header) {
             if (line != kHeader) {
-                problems->push_back("não é um arquivo de planejamento (falta \"zivo-plan 1\")");
+                problems->push_back(texts::tr(texts::plan_file_without_header));
                 return false;
             }
             header = true;
@@ -306,7 +308,7 @@ bool plan_from_text(const std::string& text, Plan* plan, std::vector<std::string
             continue;
         const char* why = nullptr;
         if (line.find('\0') != std::string::npos) {
-            why = "caractere nulo";
+            why = texts::tr(texts::plan_null_character);
         } else {
             Words in(line);
             std::string record;
@@ -320,13 +322,13 @@ bool plan_from_text(const std::string& text, Plan* plan, std::vector<std::string
             else if (record == "pin")
                 why = read_pin(in, plan);
             else
-                why = "registro desconhecido";
+                why = texts::tr(texts::plan_unknown_record);
         }
         if (why != nullptr)
-            problems->push_back("linha " + std::to_string(number_of_line) + ": " + why);
+            problems->push_back(texts::format(texts::file_line_problem, number_of_line, why));
     }
     if (!header)
-        problems->push_back("não é um arquivo de planejamento (vazio)");
+        problems->push_back(texts::tr(texts::plan_file_empty));
     return header;
 }
 
@@ -337,20 +339,20 @@ PlanRead plan_read_file(const std::string& path, Plan* plan, std::vector<std::st
     if (lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT)
             return PlanRead::Missing;
-        problems->push_back(std::string("não foi possível ler: ") + std::strerror(errno));
+        problems->push_back(texts::format(texts::plan_file_unreadable, std::strerror(errno)));
         return PlanRead::Refused;
     }
     if (!S_ISREG(st.st_mode)) {
-        problems->push_back("não é um arquivo comum");
+        problems->push_back(texts::tr(texts::plan_file_not_regular));
         return PlanRead::Refused;
     }
     if (st.st_size > kPlanFileMaxBytes) {
-        problems->push_back("grande demais (" + std::to_string(long(st.st_size)) + " bytes)");
+        problems->push_back(texts::format(texts::plan_file_too_big_bytes, long(st.st_size)));
         return PlanRead::Refused;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        problems->push_back(std::string("não foi possível ler: ") + std::strerror(errno));
+        problems->push_back(texts::format(texts::plan_file_unreadable, std::strerror(errno)));
         return PlanRead::Refused;
     }
     std::string text;
@@ -369,13 +371,13 @@ PlanRead plan_read_file(const std::string& path, Plan* plan, std::vector<std::st
         text.append(buf, size_t(n));
         if (long(text.size()) > kPlanFileMaxBytes) {
             ::close(fd);
-            problems->push_back("grande demais");
+            problems->push_back(texts::tr(texts::plan_file_too_big));
             return PlanRead::Refused;
         }
     }
     ::close(fd);
     if (failed) {
-        problems->push_back("erro de leitura");
+        problems->push_back(texts::tr(texts::plan_file_read_error));
         return PlanRead::Refused;
     }
     if (!plan_from_text(text, plan, problems)) {

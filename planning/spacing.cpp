@@ -1,5 +1,7 @@
 #include "planning/spacing.h"
 
+#include "texts/planning_texts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,15 +12,15 @@ constexpr double kPi = 3.14159265358979323846;
 struct SpacingNames {
     Spacing spacing;
     const char* word;
-    const char* name;
+    texts::Text name;
 };
 
 constexpr SpacingNames kNames[] = {
-    {Spacing::Even, "even", "espaçamento igual"},
-    {Spacing::EaseIn, "in", "saída lenta (ease in)"},
-    {Spacing::EaseOut, "out", "chegada lenta (ease out)"},
-    {Spacing::EaseInOut, "inout", "saída e chegada lentas"},
-    {Spacing::Chart, "chart", "gráfico de espaçamento"},
+    {Spacing::Even, "even", texts::spacing_even},
+    {Spacing::EaseIn, "in", texts::spacing_ease_in},
+    {Spacing::EaseOut, "out", texts::spacing_ease_out},
+    {Spacing::EaseInOut, "inout", texts::spacing_ease_in_out},
+    {Spacing::Chart, "chart", texts::spacing_chart},
 };
 
 }  // namespace
@@ -69,6 +71,6 @@ const char* spacing_name(Spacing spacing)
 {
     for (const SpacingNames& n : kNames)
         if (n.spacing == spacing)
-            return n.name;
+            return texts::tr(n.name);
     return "";
 }

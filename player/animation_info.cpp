@@ -1,8 +1,10 @@
 // The info box of the player's window: how many captures and frames the
 // animation has, how long it plays and at what rate.
 #include "player/zivo_player_ui.h"
+#include "texts/player_texts.h"
 
 #include <cstdio>
+#include <string>
 
 void ZivoPlayerUI::show_animation_info()
 {
@@ -12,23 +14,22 @@ void ZivoPlayerUI::show_animation_info()
     const int captures = imglist_getTotalFrames(list);
     const int frames = imglist_getTotalRealFrames(list);
     const int rate = imgv->frame_rate > 0 ? imgv->frame_rate : 30;
-    char text[160];
-    if (captures == 0)
-        std::snprintf(text, sizeof text, "Capturas: 0\nNada carregado");
-    else if (take_has_sound_ && sound_output().state() == SoundOutput::State::Failed)
-        std::snprintf(text, sizeof text, "Capturas: %d   Quadros: %d\nSem saída de som: só as imagens",
-                      captures, frames);
-    else
-        std::snprintf(text, sizeof text,
-                      "Capturas: %d   Quadros: %d\nDuração: %.1f s a %d quadros/s", captures,
-                      frames, double(frames) / rate, rate);
-    for (char* c = text; *c != '\0'; ++c)
-        if (*c == '.')
-            *c = ',';  // 1,5 s
+    std::string text;
+    if (captures == 0) {
+        text = texts::tr(texts::info_nothing_loaded);
+    } else if (take_has_sound_ && sound_output().state() == SoundOutput::State::Failed) {
+        text = texts::format(texts::info_without_sound, captures, frames);
+    } else {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", double(frames) / rate);
+        for (char* c = seconds; *c != '\0'; ++c)
+            if (*c == '.')
+                *c = ',';  // 1,5 s
+        text = texts::format(texts::info_duration, captures, frames, seconds, rate);
+    }
     if (info_ == text)
         return;
     info_ = text;
-    box_info->copy_label(text);
-    box_info->tooltip("O que está carregado: capturas, quadros (cada captura dura um ou mais), "
-                      "a duração ao tocar e a taxa de quadros");
+    box_info->copy_label(text.c_str());
+    box_info->tooltip(texts::tr(texts::info_tip));
 }

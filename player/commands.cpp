@@ -8,6 +8,7 @@
 #include "frames/picture_fit.h"
 #include "media/film_sound.h"
 #include "media/video_encoder.h"
+#include "texts/player_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char kLoadTitle[] = "Carregar arquivo...";
 // The animation files, and a take's take.txt.
 const char kLoadPattern[] =
     "{*.avi,*.mpg,*.mp4,*.mov,*.m4v,*.mkv,*.webm,*.ts,*.mts,*.m2ts,*.ogv,*.3gp,*.flv,*.wmv,"
@@ -94,14 +94,11 @@ void ZivoPlayerUI::load_take(const std::string& dir, const char* name)
     show_default_cursor();
 
     if (!opened)
-        fl_alert("Não foi possível abrir a tomada: %s.\n%s", why.c_str(), dir.c_str());
+        fl_alert("%s", texts::format(texts::take_not_opened, why, dir).c_str());
     else if (got.full)
-        fl_alert("Memória insuficiente: só as primeiras %d capturas da tomada foram carregadas.",
-                 got.captures);
+        fl_alert("%s", texts::format(texts::take_loaded_in_part, got.captures).c_str());
     else if (take.skipped > 0 || got.black > 0)
-        fl_alert("A tomada foi carregada, mas %d linha(s) de take.txt foram ignoradas (não "
-                 "nomeiam uma captura) e %d imagem(ns) não puderam ser lidas (ficam pretas).",
-                 take.skipped, got.black);
+        fl_alert("%s", texts::format(texts::take_loaded_with_gaps, take.skipped, got.black).c_str());
 }
 
 void ZivoPlayerUI::load_file(char* name_arg)
@@ -135,7 +132,7 @@ void ZivoPlayerUI::load_file(char* name_arg)
 
 void ZivoPlayerUI::cb_btn_load_i(Fl_Button*, void*)
 {
-    const char* r = fl_file_chooser(kLoadTitle, kLoadPattern, "", 0);
+    const char* r = fl_file_chooser(texts::tr(texts::load_chooser_title), kLoadPattern, "", 0);
     load_file(const_cast<char*>(r));
 }
 
@@ -143,12 +140,12 @@ void ZivoPlayerUI::cb_edt_file_name_i(Fl_Input*, void*)
 {
     std::string text = edt_file_name->value();
     if (!file_exists(text.c_str())) {
-        fl_alert("Arquivo não encontrado. Tente outro.");
+        fl_alert("%s", texts::tr(texts::file_not_found));
         return;
     }
     std::string take_dir;
     if (fl_filename_isdir(text.c_str()) && !names_take(text, take_dir)) {
-        const char* r = fl_file_chooser(kLoadTitle, "*.{avi,mpg,ras,jpg,jpeg}", text.c_str(), 0);
+        const char* r = fl_file_chooser(texts::tr(texts::load_chooser_title), "*.{avi,mpg,ras,jpg,jpeg}", text.c_str(), 0);
         if (r == nullptr) {
             load_file(nullptr);
             return;
@@ -160,7 +157,7 @@ void ZivoPlayerUI::cb_edt_file_name_i(Fl_Input*, void*)
 
 void ZivoPlayerUI::cb_btn_import_i(Fl_Button*, void*)
 {
-    const char* r = fl_dir_chooser("Importar imagens JPG de ...", "", 0);
+    const char* r = fl_dir_chooser(texts::tr(texts::import_chooser_title), "", 0);
     if (r == nullptr)
         return;
     const std::string dir = r;
@@ -216,8 +213,7 @@ void ZivoPlayerUI::export_file(char* name_arg)
         set_video_export_sound("", 0);
     }
     if (result == kExportCancelled)
-        fl_message("Exportação cancelada: nenhum arquivo foi gravado.");
+        fl_message("%s", texts::tr(texts::export_cancelled));
     else if (result == kExportFailed)
-        fl_alert("A animação não pôde ser exportada para %s.\nMotivo: %s.", name.c_str(),
-                 export_failure_reason(name).c_str());
+        fl_alert("%s", texts::format(texts::export_failed, name, export_failure_reason(name)).c_str());
 }

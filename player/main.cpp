@@ -6,6 +6,7 @@
 #include "file_commands/animation_size.h"
 #include "files/printable_text.h"
 #include "player/zivo_player_ui.h"
+#include "texts/player_texts.h"
 
 #include <FL/Fl.H>
 
@@ -36,16 +37,6 @@ void readPreferences()
 
 namespace {
 
-const char kUsage[] = "uso: zivo-player [--size LxA] [ARQUIVO | PASTA-DA-TOMADA]\n"
-                      "     zivo-player -h | --help | --version\n"
-                      "\n"
-                      "Abre o ARQUIVO (vídeo .avi .mpg .mp4, imagem .jpg, o take.txt de uma\n"
-                      "tomada) ou a pasta de uma tomada ao iniciar.\n"
-                      "  --size LxA   o tamanho da animação (por padrão o da tomada,\n"
-                      "               senão 720x480)\n"
-                      "  -h, --help   este texto\n"
-                      "  --version    a versão\n";
-
 struct Options {
     int width = kDefaultAnimationWidth;
     int height = kDefaultAnimationHeight;
@@ -69,7 +60,7 @@ int parse(int argc, char** argv, Options& o)
     while ((c = getopt_long(argc, argv, "h", longs, nullptr)) != -1) {
         switch (c) {
         case 'h':
-            std::fputs(kUsage, stdout);
+            std::fputs(texts::tr(texts::player_usage), stdout);
             return 0;
         case kVersion:
             std::printf("zivo-player %s\n", ZIVO_VERSION);
@@ -78,7 +69,7 @@ int parse(int argc, char** argv, Options& o)
             if (!parse_animation_size(optarg, o.width, o.height)) {
                 std::fprintf(stderr, "zivo-player: --size takes WIDTHxHEIGHT (1 to %d each), not '%s'\n",
                              kMaxAnimationSide, optarg);
-                std::fputs(kUsage, stderr);
+                std::fputs(texts::tr(texts::player_usage), stderr);
                 return 2;
             }
             o.size_given = true;
@@ -107,6 +98,7 @@ int parse(int argc, char** argv, Options& o)
 
 int main(int argc, char** argv)
 {
+    texts::use_reader_language();
     Options o;
     const int status = parse(argc, argv, o);
     if (status >= 0)

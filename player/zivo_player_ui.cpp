@@ -3,6 +3,7 @@
 #include "player/help_browser.h"
 #include "player/icons.h"
 #include "player/player_window.h"
+#include "texts/player_texts.h"
 #include "window_look/window_look.h"
 
 #include <FL/Enumerations.H>
@@ -42,7 +43,7 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
     grp_file = new Fl_Group(4, 5, 720, 38);
     grp_file->box(FL_EMBOSSED_FRAME);
 
-    edt_file_name = new Fl_Input(55, 12, 626, 25, "Arquivo: ");
+    edt_file_name = new Fl_Input(55, 12, 626, 25, texts::tr(texts::file_name_label));
     edt_file_name->labelsize(10);
     edt_file_name->textsize(12);
     edt_file_name->align(Fl_Align(FL_ALIGN_LEFT | FL_ALIGN_TEXT_OVER_IMAGE));
@@ -51,7 +52,7 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
 
     btn_load = make_look_button(686, 9, 32, 30);
     btn_load->image(image_filefind);
-    btn_load->tooltip("Carregar");
+    btn_load->tooltip(texts::tr(texts::load_tip));
     btn_load->shortcut(FL_CTRL + 'g');
     btn_load->callback(reinterpret_cast<Fl_Callback*>(cb_btn_load));
     grp_file->end();
@@ -90,40 +91,40 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
     btn_play->callback(reinterpret_cast<Fl_Callback*>(cb_btn_play));
 
     btn_fwd = make_transport_button(416, "@|>", '>');
-    btn_fwd->tooltip("Próximo");
+    btn_fwd->tooltip(texts::tr(texts::next_capture_tip));
     btn_fwd->callback(reinterpret_cast<Fl_Callback*>(cb_btn_fwd));
 
     btn_last = make_transport_button(461, "@>|", FL_End);
-    btn_last->tooltip("Último");
+    btn_last->tooltip(texts::tr(texts::last_capture_tip));
     btn_last->callback(reinterpret_cast<Fl_Callback*>(cb_btn_last));
 
     btn_manual = make_look_button(654, 528, 32, 30);
     btn_manual->image(image_help);
-    btn_manual->tooltip("Ajuda");
+    btn_manual->tooltip(texts::tr(texts::help_tip));
     btn_manual->shortcut(FL_F + 1);
     btn_manual->callback(reinterpret_cast<Fl_Callback*>(cb_btn_manual));
 
     btn_exit = make_look_button(692, 528, 32, 30);
     btn_exit->image(image_exit);
-    btn_exit->tooltip("Sair");
+    btn_exit->tooltip(texts::tr(texts::quit_tip));
     btn_exit->callback(reinterpret_cast<Fl_Callback*>(cb_btn_exit));
 
     btn_export = make_look_button(48, 528, 32, 30);
     btn_export->image(image_filesave);
-    btn_export->tooltip("Exportar lista de imagens jpeg");
+    btn_export->tooltip(texts::tr(texts::export_jpeg_list_tip));
     btn_export->shortcut(FL_CTRL + 'e');
     btn_export->callback(reinterpret_cast<Fl_Callback*>(cb_btn_export));
 
     btn_import = make_look_button(10, 528, 32, 30);
     btn_import->image(image_importjpeg);
-    btn_import->tooltip("Importar lista de imagens jpeg");
+    btn_import->tooltip(texts::tr(texts::import_jpeg_list_tip));
     btn_import->shortcut(FL_CTRL + 'm');
     btn_import->callback(reinterpret_cast<Fl_Callback*>(cb_btn_import));
 
     btn_fullscr = make_look_button(616, 528, 32, 30);
     btn_fullscr->type(FL_TOGGLE_BUTTON);
     btn_fullscr->image(image_window_fullscreen);
-    btn_fullscr->tooltip("Tela Cheia");
+    btn_fullscr->tooltip(texts::tr(texts::full_screen_tip));
     btn_fullscr->shortcut(FL_ALT + FL_Enter);
     btn_fullscr->callback(reinterpret_cast<Fl_Callback*>(cb_btn_fullscr));
     // Under the import and export buttons, left of the transport.
@@ -142,22 +143,21 @@ Fl_Double_Window* ZivoPlayerUI::make_window()
 
 void ZivoPlayerUI::set_language_ui()
 {
-    win_principal->label("ZIVO-PLAYER v" ZIVO_VERSION
-                         " · Tocador de animações quadro a quadro · Oficina de Animação Zivo");
+    win_principal->copy_label(texts::format(texts::player_window_title, ZIVO_VERSION).c_str());
     win_principal->tooltip("");
-    edt_file_name->label("Arquivo:");
+    edt_file_name->label(texts::tr(texts::file_name_label));
     edt_file_name->tooltip("");
-    btn_load->tooltip("Abre uma arquivo existente");
-    btn_first->tooltip("Primeiro");
-    btn_rew->tooltip("Anterior");
-    btn_pause->tooltip("Parar");
-    btn_play->tooltip("Tocar");
-    btn_fwd->tooltip("Próximo");
-    btn_last->tooltip("Último");
+    btn_load->tooltip(texts::tr(texts::load_existing_file_tip));
+    btn_first->tooltip(texts::tr(texts::first_capture_tip));
+    btn_rew->tooltip(texts::tr(texts::previous_capture_tip));
+    btn_pause->tooltip(texts::tr(texts::stop_tip));
+    btn_play->tooltip(texts::tr(texts::play_tip));
+    btn_fwd->tooltip(texts::tr(texts::next_capture_tip));
+    btn_last->tooltip(texts::tr(texts::last_capture_tip));
     btn_manual->tooltip("");
-    btn_exit->tooltip("Fechar aplicação");
-    btn_export->tooltip("Exportar animação como vídeo mpg ou lista de imagens jpg");
-    btn_import->tooltip("Importar lista de imagens jpg a partir de um diretório");
+    btn_exit->tooltip(texts::tr(texts::close_application_tip));
+    btn_export->tooltip(texts::tr(texts::export_video_or_pictures_tip));
+    btn_import->tooltip(texts::tr(texts::import_jpeg_folder_tip));
     btn_fullscr->tooltip("");
     look_portuguese_dialogs();
 }
@@ -292,8 +292,7 @@ void ZivoPlayerUI::cb_btn_manual_i(Fl_Button*, void*)
 {
     // The browser runs on its own; the player goes on at once either way.
     if (!open_manual(kManualPath))
-        fl_alert("O manual não pôde ser aberto: nenhum navegador foi encontrado.\n%s",
-                 kManualPath);
+        fl_alert("%s", texts::format(texts::manual_not_opened, kManualPath).c_str());
 }
 void ZivoPlayerUI::cb_btn_manual(Fl_Button* o, void* v)
 {

@@ -1,5 +1,7 @@
 #include "station/command_args.h"
 
+#include "texts/station_texts.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +26,7 @@ bool CommandArgs::integer(const std::string& name, int low, int high, int fallba
         value = std::strtol(v.c_str(), nullptr, 10);
     }
     if (!digits_only || errno != 0 || value < low || value > high) {
-        error = "\"" + name + "\" deve ser um número inteiro de " + std::to_string(low) + " a " +
-                std::to_string(high);
+        error = texts::format(texts::argument_not_whole_number, name, low, high);
         return false;
     }
     out = int(value);
@@ -48,7 +49,7 @@ bool CommandArgs::flag(const std::string& name, bool current, bool fallback, boo
     else if (v == "toggle")
         out = !current;
     else {
-        error = "\"" + name + "\" deve ser true, false ou \"toggle\"";
+        error = texts::format(texts::argument_not_flag, name);
         return false;
     }
     return true;
@@ -69,9 +70,10 @@ bool CommandArgs::decimal(const std::string& name, double low, double high, doub
                              ? -1
                              : std::strtod(v.c_str(), &end);
     if (end == nullptr || *end != '\0' || !(value >= low && value <= high)) {
-        char range[64];
-        std::snprintf(range, sizeof range, "%g a %g", low, high);
-        error = "\"" + name + "\" deve ser um número de " + range;
+        char low_text[32], high_text[32];
+        std::snprintf(low_text, sizeof low_text, "%g", low);
+        std::snprintf(high_text, sizeof high_text, "%g", high);
+        error = texts::format(texts::argument_not_number, name, low_text, high_text);
         return false;
     }
     out = value;

@@ -4,6 +4,7 @@
 #include "station/plan_commands.h"
 
 #include "take/take_list.h"
+#include "texts/station_texts.h"
 
 #include <sstream>
 
@@ -40,7 +41,7 @@ CommandResult capture(StationEffects& fx, const StationState& now, const Command
         return fail(why);
     if (now.camera_lost) {
         fx.capture();  // says so, and that the camera is looked for
-        return said("câmera desligada: nada foi capturado");
+        return said(texts::tr(texts::camera_off_nothing_captured));
     }
     for (int i = 0; i < count; ++i)
         fx.capture();
@@ -50,7 +51,7 @@ CommandResult capture(StationEffects& fx, const StationState& now, const Command
 CommandResult take_back(StationEffects& fx, const StationState& now, const CommandArgs&)
 {
     fx.take_back();
-    return now.captures == 0 ? said("nenhuma captura para desfazer") : ok();
+    return now.captures == 0 ? said(texts::tr(texts::no_capture_to_take_back)) : ok();
 }
 
 // "index" (from 1) chooses the capture first; without it, the one selected
@@ -64,9 +65,8 @@ bool select_for_edit(StationEffects& fx, const StationState& now, const CommandA
     if (!a.integer("index", 1, now.captures < 1 ? 1 : now.captures, now.selected, index, why))
         return false;
     if (index < 1 || index > now.captures) {
-        why = now.captures == 0 ? "a tomada não tem capturas"
-                                : "escolha uma captura (\"index\" de 1 a " +
-                                      std::to_string(now.captures) + ")";
+        why = now.captures == 0 ? texts::tr(texts::take_has_no_captures)
+                                : texts::format(texts::choose_a_capture_index, now.captures);
         return false;
     }
     if (index != now.selected)
@@ -80,7 +80,7 @@ CommandResult edited(const StationState& now, const CommandArgs& a)
 {
     if (a.has("index") || now.selected > 0)
         return ok();
-    return said("escolha uma captura (\"index\" de 1 a " + std::to_string(now.captures) + ")");
+    return said(texts::format(texts::choose_a_capture_index, now.captures));
 }
 
 CommandResult delete_capture(StationEffects& fx, const StationState& now, const CommandArgs& a)
@@ -106,7 +106,7 @@ CommandResult move(StationEffects& fx, const StationState& now, const CommandArg
     int delta = 0;
     std::string why;
     if (!a.integer("delta", -1, 1, 0, delta, why) || delta == 0)
-        return fail(why.empty() ? "\"delta\" deve ser -1 ou 1" : why);
+        return fail(why.empty() ? texts::tr(texts::delta_must_be_one_step) : why);
     if (!select_for_edit(fx, now, a, why))
         return fail(why);
     fx.move_selected(delta);
@@ -123,8 +123,7 @@ CommandResult duration(StationEffects& fx, const StationState&, const CommandArg
         !a.integer("value", 1, kMaxDuration, 0, value, why))
         return fail(why);
     if ((delta == 0) == (value == 0))
-        return fail("diga \"delta\" (diferente de 0) ou \"value\" (de 1 a " +
-                    std::to_string(kMaxDuration) + ")");
+        return fail(texts::format(texts::duration_needs_delta_or_value, kMaxDuration));
     if (value != 0)
         fx.set_duration(value);
     else
@@ -144,7 +143,7 @@ CommandResult rate(StationEffects& fx, const StationState& now, const CommandArg
             return ok();
         }
     }
-    return fail("\"value\" deve ser 12, 15, 24, 25 ou 30 quadros por segundo");
+    return fail(texts::tr(texts::rate_not_offered));
 }
 
 // "on" (default true; "toggle" from the key) starts or stops it; "seconds"
@@ -164,7 +163,7 @@ CommandResult interval(StationEffects& fx, const StationState& now, const Comman
         return ok();
     }
     if (now.camera_lost)
-        return fail("câmera desligada: o intervalo começa quando ela voltar");
+        return fail(texts::tr(texts::camera_off_interval_waits));
     fx.start_interval(seconds, count);  // 0 and -1: as the last time
     return ok();
 }
@@ -172,7 +171,7 @@ CommandResult interval(StationEffects& fx, const StationState& now, const Comman
 CommandResult test_shot(StationEffects& fx, const StationState& now, const CommandArgs&)
 {
     if (now.camera_lost)
-        return fail("câmera desligada: nenhuma foto de teste");
+        return fail(texts::tr(texts::camera_off_no_test_shot));
     fx.test_shot();
     return ok();
 }
@@ -184,7 +183,7 @@ CommandResult rotate(StationEffects& fx, const StationState& now, const CommandA
     std::string why;
     if (a.has("degrees") && a.text("degrees") != "next" &&
         (!a.integer("degrees", 0, 270, 0, degrees, why) || degrees % 90 != 0))
-        return fail(why.empty() ? "\"degrees\" deve ser 0, 90, 180 ou 270" : why);
+        return fail(why.empty() ? texts::tr(texts::rotation_not_right_angle) : why);
     if (degrees != now.rotation)
         fx.set_rotation(degrees);
     return ok();
@@ -207,8 +206,7 @@ CommandResult select(StationEffects& fx, const StationState& now, const CommandA
     int index = 0;
     std::string why;
     if (!a.has("index"))
-        return fail("falta \"index\": a captura de 1 a " + std::to_string(now.captures) +
-                    ", ou 0 para a câmera");
+        return fail(texts::format(texts::select_needs_index, now.captures));
     if (!a.integer("index", 0, now.captures, 0, index, why))
         return fail(why);
     fx.select_capture(index - 1);
@@ -252,7 +250,7 @@ CommandResult play(StationEffects& fx, const StationState& now, const CommandArg
     if (now.playing)
         return ok();
     fx.play_or_stop();  // with no capture, says so
-    return now.captures == 0 ? said("nenhuma captura para tocar") : ok();
+    return now.captures == 0 ? said(texts::tr(texts::no_capture_to_play)) : ok();
 }
 
 CommandResult stop(StationEffects& fx, const StationState& now, const CommandArgs&)
@@ -327,7 +325,7 @@ CommandResult guide(StationEffects& fx, const StationState&, const CommandArgs& 
     int number = 0;
     std::string why;
     if (!a.has("number") || !a.integer("number", 1, kGuides, 1, number, why))
-        return fail(why.empty() ? "falta \"number\": a guia de 1 a 6" : why);
+        return fail(why.empty() ? texts::tr(texts::guide_needs_number) : why);
     fx.toggle_guide(1u << (number - 1));
     return ok();
 }
@@ -394,7 +392,7 @@ CommandResult sound_shift(StationEffects& fx, const StationState&, const Command
     int delta = 0;
     std::string why;
     if (!a.integer("delta", -1000, 1000, 0, delta, why) || delta == 0)
-        return fail(why.empty() ? "\"delta\" deve ser um número de quadros de -1000 a 1000, não 0" : why);
+        return fail(why.empty() ? texts::tr(texts::sound_shift_out_of_range) : why);
     fx.shift_sound(delta);
     return ok();
 }
@@ -408,7 +406,7 @@ CommandResult mark_edit(StationEffects& fx, const StationState&, const CommandAr
 CommandResult mark(StationEffects& fx, const StationState&, const CommandArgs& a)
 {
     if (!a.has("text"))
-        return fail("falta \"text\": o texto da marca (vazio tira a marca)");
+        return fail(texts::tr(texts::mark_needs_text));
     fx.set_mark(a.text("text"));
     return ok();
 }
@@ -445,63 +443,59 @@ CommandResult quit(StationEffects& fx, const StationState&, const CommandArgs&)
 }
 
 const std::vector<StationCommand> kCommands = {
-    {"capture", "count", "Capturar (count: quantas, de 1 a 100; 1)", true, false, capture},
-    {"take_back", "", "Desfazer a última captura", true, false, take_back},
-    {"delete", "index", "Apagar a captura escolhida (index: outra, de 1)", true, false,
+    {"capture", "count", texts::command_help_capture, true, false, capture},
+    {"take_back", "", texts::command_help_take_back, true, false, take_back},
+    {"delete", "index", texts::command_help_delete, true, false,
      delete_capture},
-    {"duplicate", "index", "Repetir a captura escolhida (index: outra, de 1)", true, false,
+    {"duplicate", "index", texts::command_help_duplicate, true, false,
      duplicate},
-    {"move", "delta index", "Mover a captura escolhida (delta: -1 ou 1)", true, false, move},
-    {"duration", "delta value",
-     "Duração da captura escolhida ou das próximas (delta: +1, -1; ou value)",
+    {"move", "delta index", texts::command_help_move, true, false, move},
+    {"duration", "delta value", texts::command_help_duration,
      true, false, duration},
-    {"rate", "value", "Quadros por segundo da tomada (value: 12, 15, 24, 25 ou 30)", true, false,
+    {"rate", "value", texts::command_help_rate, true, false,
      rate},
-    {"interval", "on seconds count",
-     "Captura por intervalo (seconds: de 0.5 a 3600; count: quantas, 0 até parar)", true, false,
+    {"interval", "on seconds count", texts::command_help_interval, true, false,
      interval},
-    {"test_shot", "", "Foto de teste em tests/, fora da tomada, ao lado da última captura", true, false, test_shot},
-    {"rotate", "degrees",
-     "Girar a tomada para uma câmera de lado (degrees: 0, 90, 180 ou 270 no sentido do "
-     "relógio; mais 90)",
+    {"test_shot", "", texts::command_help_test_shot, true, false, test_shot},
+    {"rotate", "degrees", texts::command_help_rotate,
      true, false, rotate},
-    {"undo", "", "Desfazer a última mudança da tomada", true, false, undo},
-    {"redo", "", "Refazer a mudança desfeita", true, false, redo},
-    {"select", "index", "Escolher a captura index (de 1), ou 0 para a câmera", true, false,
+    {"undo", "", texts::command_help_undo, true, false, undo},
+    {"redo", "", texts::command_help_redo, true, false, redo},
+    {"select", "index", texts::command_help_select, true, false,
      select},
-    {"select_step", "delta", "Escolher a captura ao lado (delta: -1 ou 1)", true, false, step},
-    {"select_first", "", "Escolher a primeira captura", true, false, select_first},
-    {"select_last", "", "Voltar ao fim da tomada, ao vivo", true, false, select_last},
-    {"live", "on", "Ver a câmera (on: true) ou as capturas (on: false)", true, false, live},
-    {"play", "", "Tocar as capturas", true, false, play},
-    {"stop", "", "Parar de tocar", true, false, stop},
-    {"play_or_stop", "", "Tocar, ou parar se estiver tocando", true, false, play_or_stop},
-    {"short_play", "", "Rever as últimas capturas e voltar à câmera", true, false, short_play},
-    {"escape", "", "Parar de tocar ou sair da memória", true, false, escape},
-    {"loop", "on", "Tocar em laço", true, true, loop},
-    {"flicker", "on", "Alternar a câmera e a última captura", true, false, flicker},
-    {"onion", "on layers", "Papel de cebola (layers: de 1 a 5, ou \"next\")", true, true, onion},
-    {"guide", "number", "Mostrar ou esconder a guia number (de 1 a 6)", true, true, guide},
-    {"mirror", "x y", "Espelhar a imagem na tela (x, y: true ou false)", true, true, mirror},
-    {"focus", "", "Conferir o foco: 100 %, 200 %, desligado", true, false, focus},
-    {"full_screen", "", "Tela cheia, ou de volta à janela", true, false, full_screen},
-    {"filter", "", "Escolher o filtro da câmera", false, false, filter},
-    {"camera_settings", "", "Ajustes da câmera", false, false, camera_settings},
-    {"lock_settings", "on", "Travar os ajustes da câmera fotográfica", true, false,
+    {"select_step", "delta", texts::command_help_select_step, true, false, step},
+    {"select_first", "", texts::command_help_select_first, true, false, select_first},
+    {"select_last", "", texts::command_help_select_last, true, false, select_last},
+    {"live", "on", texts::command_help_live, true, false, live},
+    {"play", "", texts::command_help_play, true, false, play},
+    {"stop", "", texts::command_help_stop, true, false, stop},
+    {"play_or_stop", "", texts::command_help_play_or_stop, true, false, play_or_stop},
+    {"short_play", "", texts::command_help_short_play, true, false, short_play},
+    {"escape", "", texts::command_help_escape, true, false, escape},
+    {"loop", "on", texts::command_help_loop, true, true, loop},
+    {"flicker", "on", texts::command_help_flicker, true, false, flicker},
+    {"onion", "on layers", texts::command_help_onion, true, true, onion},
+    {"guide", "number", texts::command_help_guide, true, true, guide},
+    {"mirror", "x y", texts::command_help_mirror, true, true, mirror},
+    {"focus", "", texts::command_help_focus, true, false, focus},
+    {"full_screen", "", texts::command_help_full_screen, true, false, full_screen},
+    {"filter", "", texts::command_help_filter, false, false, filter},
+    {"camera_settings", "", texts::command_help_camera_settings, false, false, camera_settings},
+    {"lock_settings", "on", texts::command_help_lock_settings, true, false,
      lock_settings},
-    {"sound_import", "", "Importar um som para a tomada (WAV, FLAC, MP3, OGG, M4A ou o som de um vídeo)",
+    {"sound_import", "", texts::command_help_sound_import,
      false, false, sound_import},
-    {"sound_remove", "", "Retirar o som da tomada (vai para a pasta removed)", true, false, sound_remove},
-    {"sound_shift", "delta", "Deslocar o som contra as imagens (delta: quadros, de -1000 a 1000)", true,
+    {"sound_remove", "", texts::command_help_sound_remove, true, false, sound_remove},
+    {"sound_shift", "delta", texts::command_help_sound_shift, true,
      false, sound_shift},
-    {"mark_edit", "", "Escrever a marca do som (A, E, O, MBP, FV, L, WQ, rest...) do quadro escolhido",
+    {"mark_edit", "", texts::command_help_mark_edit,
      false, false, mark_edit},
-    {"mark", "text", "Pôr a marca text no quadro escolhido (text vazio tira a marca)", true, false, mark},
-    {"export", "", "Exportar a tomada", false, false, export_take},
-    {"history", "", "Histórico de mensagens", false, false, history},
-    {"key_help", "", "As teclas e o que fazem", false, false, key_help},
-    {"status", "", "O estado da estação", true, false, status},
-    {"quit", "", "Sair", true, false, quit},
+    {"mark", "text", texts::command_help_mark, true, false, mark},
+    {"export", "", texts::command_help_export, false, false, export_take},
+    {"history", "", texts::command_help_history, false, false, history},
+    {"key_help", "", texts::command_help_key_help, false, false, key_help},
+    {"status", "", texts::command_help_status, true, false, status},
+    {"quit", "", texts::command_help_quit, true, false, quit},
 };
 
 bool takes(const StationCommand& c, const std::string& name)
@@ -539,16 +533,16 @@ CommandResult run_station_command(StationEffects& fx, const std::string& name,
 {
     const StationCommand* c = station_command(name);
     if (c == nullptr)
-        return fail("comando desconhecido: \"" + name + "\"");
+        return fail(texts::format(texts::unknown_command, name));
     for (const auto& arg : args.all())
         if (!takes(*c, arg.first))
-            return fail("o comando " + name + " não aceita \"" + arg.first + "\"");
+            return fail(texts::format(texts::command_takes_no_such_argument, name, arg.first));
     const StationState now = fx.state();
     if (from == CommandFrom::kRemote) {
         if (!c->remote)
-            return fail("o comando " + name + " só vale no teclado da estação");
+            return fail(texts::format(texts::command_only_at_station, name));
         if (now.busy && name != "status")
-            return fail("a estação está ocupada (uma janela aberta ou uma exportação)");
+            return fail(texts::tr(texts::station_busy));
     }
     CommandResult result = c->run(fx, now, args);
     if (result.ok && c->remember)

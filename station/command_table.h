@@ -4,7 +4,7 @@
 //
 // Adding a command is one entry in kCommands (command_table.cpp): its name
 // (lower case, words joined by "_", as the control connection and the key
-// map write it), its arguments and Portuguese help for the manual and the
+// map write it), its arguments and help for the manual and the
 // help screen, whether other programs may call it, whether it changes the
 // remembered settings, and a function that checks the arguments and calls
 // the effects. A command that needs something the window does not do yet
@@ -15,6 +15,7 @@
 
 #include "station/command_args.h"
 #include "station/station_effects.h"
+#include "texts/text.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ struct CommandResult {
 struct StationCommand {
     const char* name;
     const char* args;  // the names of the arguments it takes, separated by spaces
-    const char* help;  // Portuguese: what it does, with the arguments' ranges
+    texts::Text help;  // what it does, with the arguments' ranges
     bool remote;       // other programs may call it (no dialog, no path)
     bool remember;     // the remembered settings change with it
     CommandResult (*run)(StationEffects& fx, const StationState& now, const CommandArgs& args);

@@ -1,5 +1,8 @@
 #include "station/control_server.h"
 
+#include "station/json_value.h"
+#include "texts/station_texts.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -31,7 +34,7 @@ bool ControlServer::listen_unix(const std::string& path, std::string& error)
 {
     sockaddr_un addr{};
     if (path.empty() || path.size() >= sizeof addr.sun_path) {
-        error = "caminho de socket longo demais: " + path;
+        error = texts::format(texts::socket_path_too_long, path);
         return false;
     }
     addr.sun_family = AF_UNIX;
@@ -39,7 +42,7 @@ bool ControlServer::listen_unix(const std::string& path, std::string& error)
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
-            error = path + " existe e não é um socket";
+            error = texts::format(texts::socket_path_not_socket, path);
             return false;
         }
         // A station still listening there keeps it; one that died left it.
@@ -49,7 +52,7 @@ bool ControlServer::listen_unix(const std::string& path, std::string& error)
         if (probe >= 0)
             close(probe);
         if (alive) {
-            error = "outra zivo-capture já atende em " + path;
+            error = texts::format(texts::socket_already_served, path);
             return false;
         }
         unlink(path.c_str());
@@ -74,7 +77,7 @@ bool ControlServer::listen_unix(const std::string& path, std::string& error)
 bool ControlServer::listen_tcp(int port, std::string& error)
 {
     if (port < 0 || port > 65535) {
-        error = "porta inválida: " + std::to_string(port);
+        error = texts::format(texts::invalid_port, port);
         return false;
     }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -173,9 +176,8 @@ void ControlServer::queue(Client& c, unsigned id, const std::string& line)
         return;
     if (c.queued + line.size() + 1 > kControlMaxQueued) {
         c.drop = true;
-        log_.push_back("cliente " + std::to_string(id) + " (" + c.name +
-                       ") deixado: não lia as respostas (mais de " +
-                       std::to_string(kControlMaxQueued / (1024 * 1024)) + " MB esperando)");
+        log_.push_back(texts::format(texts::client_dropped_not_reading, id, c.name,
+                                     kControlMaxQueued / (1024 * 1024)));
         return;
     }
     c.out.push_back(line + "\n");
@@ -206,14 +208,13 @@ void ControlServer::broadcast(const std::string& line)
     wake();
 }
 
-void ControlServer::close_client(unsigned id, const std::string& why)
+void ControlServer::close_client(unsigned id, texts::Text news)
 {
     const auto it = clients_.find(id);
     if (it == clients_.end())
         return;
     close(it->second.fd);
-    if (!why.empty())
-        log_.push_back("cliente " + std::to_string(id) + " (" + it->second.name + ") " + why);
+    log_.push_back(texts::format(news, id, it->second.name));
     clients_.erase(it);
 }
 
@@ -228,9 +229,12 @@ void ControlServer::accept_from(int listener)
             return;
         std::lock_guard<std::mutex> lock(mutex_);
         if (clients_.size() >= kControlMaxClients) {
-            static const char kFull[] =
-                "{\"event\": \"error\", \"reason\": \"clientes demais ao mesmo tempo\"}\n";
-            [[maybe_unused]] const ssize_t n = ::send(fd, kFull, sizeof kFull - 1, MSG_NOSIGNAL);
+            const std::string full = JsonValue::object()
+                                         .set("event", "error")
+                                         .set("reason", texts::tr(texts::too_many_clients))
+                                         .write() +
+                                     "\n";
+            [[maybe_unused]] const ssize_t n = ::send(fd, full.data(), full.size(), MSG_NOSIGNAL);
             close(fd);
             continue;
         }
@@ -245,7 +249,7 @@ void ControlServer::accept_from(int listener)
             c.name = "local";
         }
         const unsigned id = next_id_++;
-        log_.push_back("cliente " + std::to_string(id) + " (" + c.name + ") conectado");
+        log_.push_back(texts::format(texts::client_connected, id, c.name));
         clients_.emplace(id, std::move(c));
     }
 }
@@ -358,7 +362,7 @@ void ControlServer::run()
             if (alive && (p.revents & POLLOUT))
                 alive = write_to(c);
             if (!alive)
-                close_client(ids[i], "saiu");
+                close_client(ids[i], texts::client_left);
         }
         // Clients dropped by queue() are closed here, on this thread.
         for (auto it = clients_.begin(); it != clients_.end();) {
@@ -392,7 +396,7 @@ std::string control_socket_path(std::string& error)
     }
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
         (st.st_mode & 077) != 0) {
-        error = dir + " não é uma pasta só sua (0700)";
+        error = texts::format(texts::socket_folder_not_private, dir);
         return "";
     }
     return dir + "/zivo-capture.sock";

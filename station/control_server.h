@@ -10,6 +10,8 @@
 #ifndef ZIVO_STATION_CONTROL_SERVER_H
 #define ZIVO_STATION_CONTROL_SERVER_H
 
+#include "texts/text.h"
+
 #include <atomic>
 #include <deque>
 #include <map>
@@ -72,7 +74,8 @@ private:
     bool write_to(Client& c);                 // false: the client is gone
     void queue(Client& c, unsigned id, const std::string& line);
     void wake();
-    void close_client(unsigned id, const std::string& why);
+    // `news` has the client's number and name as {1} and {2}.
+    void close_client(unsigned id, texts::Text news);
 
     int unix_fd_ = -1, tcp_fd_ = -1;
     int tcp_port_ = 0;

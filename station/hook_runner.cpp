@@ -1,5 +1,7 @@
 #include "station/hook_runner.h"
 
+#include "texts/station_texts.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -43,20 +45,19 @@ void hook_settings_parse(const std::string& text, HookSettings& s,
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        const std::string where = "linha " + std::to_string(number) + ": ";
         line = trim(line);
         if (line.empty() || line[0] == '#')
             continue;
         const size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            problems.push_back(where + "falta \"=\"");
+            problems.push_back(texts::format(texts::hook_line_missing_equals, number));
             continue;
         }
         const std::string name = trim(line.substr(0, eq));
         const std::string value = trim(line.substr(eq + 1));
         if (name == "program") {
             if (value.empty() || value[0] != '/')
-                problems.push_back(where + "o programa precisa de um caminho completo (/...)");
+                problems.push_back(texts::format(texts::hook_program_not_full_path, number));
             else
                 s.program = value;
         } else if (name == "arg") {
@@ -65,11 +66,11 @@ void hook_settings_parse(const std::string& text, HookSettings& s,
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || n < 1 || n > 3600)
-                problems.push_back(where + "time_limit deve ser de 1 a 3600 segundos");
+                problems.push_back(texts::format(texts::hook_time_limit_out_of_range, number));
             else
                 s.time_limit = int(n);
         } else {
-            problems.push_back(where + "nome desconhecido: \"" + name + "\"");
+            problems.push_back(texts::format(texts::hook_unknown_name, number, name));
         }
     }
 }
@@ -133,7 +134,7 @@ bool HookRunner::run(const std::string& event, const std::string& file, int numb
     if (settings_.program.empty())
         return true;
     if (children_.size() >= kHookMaxRunning) {
-        why = std::to_string(kHookMaxRunning) + " execuções ainda rodando";
+        why = texts::format(texts::hooks_still_running, kHookMaxRunning);
         return false;
     }
     std::vector<std::string> args = hook_arguments(settings_, event, file, number);
@@ -233,15 +234,15 @@ void HookRunner::watch()
             }
             HookOutcome o{it->event, it->file, false, ""};
             if (it->killed)
-                o.what = "passou do limite de tempo e foi interrompido";
+                o.what = texts::tr(texts::hook_timed_out);
             else if (done < 0)
-                o.what = std::string("não pôde ser acompanhado (") + std::strerror(errno) + ")";
+                o.what = texts::format(texts::hook_not_followed, std::strerror(errno));
             else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 o.ok = true;
             else if (WIFEXITED(status))
-                o.what = "terminou com o código " + std::to_string(WEXITSTATUS(status));
+                o.what = texts::format(texts::hook_exit_code, WEXITSTATUS(status));
             else
-                o.what = std::string("terminou pelo sinal ") + strsignal(WTERMSIG(status));
+                o.what = texts::format(texts::hook_killed_by_signal, strsignal(WTERMSIG(status)));
             outcomes_.push_back(o);
             it = children_.erase(it);
         }

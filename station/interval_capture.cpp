@@ -1,8 +1,11 @@
 #include "station/interval_capture.h"
 
+#include "texts/station_texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 void IntervalCapture::start(double now, double period, int count)
 {
@@ -69,25 +72,22 @@ int IntervalCapture::take_resumed()
 
 std::string IntervalCapture::text(double now) const
 {
-    char buf[160];
     const double left = next_in(now);
-    char when[32];
-    if (left >= 60)
-        std::snprintf(when, sizeof when, "%d min %02d s", int(left) / 60, int(left) % 60);
-    else
-        std::snprintf(when, sizeof when, "%.1f s", left);
-    std::string w = when;
-    const size_t dot = w.find('.');
-    if (dot != std::string::npos)
-        w[dot] = ',';
+    std::string w;
+    if (left >= 60) {
+        char seconds[8];
+        std::snprintf(seconds, sizeof seconds, "%02d", int(left) % 60);
+        w = texts::format(texts::interval_wait_minutes, int(left) / 60, seconds);
+    } else {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", left);
+        if (char* dot = std::strchr(seconds, '.'))
+            *dot = ',';
+        w = texts::format(texts::interval_wait_seconds, seconds);
+    }
     if (paused_)
-        std::snprintf(buf, sizeof buf, "Intervalo pausado: câmera desligada (%d perdidas)",
-                      missed_);
-    else if (count_ > 0)
-        std::snprintf(buf, sizeof buf, "Intervalo: %d de %d, próxima em %s (uma tecla para)",
-                      taken_, count_, w.c_str());
-    else
-        std::snprintf(buf, sizeof buf, "Intervalo: %d feitas, próxima em %s (uma tecla para)",
-                      taken_, w.c_str());
-    return buf;
+        return texts::format(texts::interval_paused, missed_);
+    if (count_ > 0)
+        return texts::format(texts::interval_counting, taken_, count_, w);
+    return texts::format(texts::interval_running, taken_, w);
 }

@@ -1,5 +1,7 @@
 #include "station/json_value.h"
 
+#include "texts/station_texts.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -169,12 +171,12 @@ public:
     {
         blanks();
         if (!value(out, 0)) {
-            error = why_ + " (byte " + std::to_string(at_ + 1) + ")";
+            error = texts::format(texts::json_error_at_byte, texts::tr(why_), at_ + 1);
             return false;
         }
         blanks();
         if (at_ != s_.size()) {
-            error = "texto depois do valor (byte " + std::to_string(at_ + 1) + ")";
+            error = texts::format(texts::json_text_after_value, at_ + 1);
             return false;
         }
         return true;
@@ -183,9 +185,9 @@ public:
 private:
     const std::string& s_;
     size_t at_ = 0;
-    std::string why_;
+    texts::Text why_ = texts::json_bad_value;
 
-    bool fail(const char* why)
+    bool fail(texts::Text why)
     {
         why_ = why;
         return false;
@@ -211,9 +213,9 @@ private:
     bool value(JsonValue& out, int depth)
     {
         if (depth > kJsonMaxDepth)
-            return fail("valores aninhados demais");
+            return fail(texts::json_nested_too_deep);
         if (at_ >= s_.size())
-            return fail("o texto acabou antes do valor");
+            return fail(texts::json_ended_before_value);
         const char c = s_[at_];
         if (c == '{')
             return object(out, depth);
@@ -250,15 +252,15 @@ private:
         for (;;) {
             blanks();
             if (at_ >= s_.size() || s_[at_] != '"')
-                return fail("esperava o nome de um membro entre aspas");
+                return fail(texts::json_expected_member_name);
             std::string name;
             if (!string(name))
                 return false;
             if (out.find(name) != nullptr)
-                return fail("membro repetido");
+                return fail(texts::json_repeated_member);
             blanks();
             if (at_ >= s_.size() || s_[at_] != ':')
-                return fail("esperava \":\"");
+                return fail(texts::json_expected_colon);
             ++at_;
             blanks();
             JsonValue member;
@@ -274,7 +276,7 @@ private:
                 ++at_;
                 return true;
             }
-            return fail("esperava \",\" ou \"}\"");
+            return fail(texts::json_expected_comma_or_brace);
         }
     }
 
@@ -302,7 +304,7 @@ private:
                 ++at_;
                 return true;
             }
-            return fail("esperava \",\" ou \"]\"");
+            return fail(texts::json_expected_comma_or_bracket);
         }
     }
 
@@ -328,7 +330,7 @@ private:
     bool hex4(unsigned& cp)
     {
         if (at_ + 4 > s_.size())
-            return fail("escape \\u incompleto");
+            return fail(texts::json_short_unicode_escape);
         cp = 0;
         for (int i = 0; i < 4; ++i) {
             const char h = s_[at_++];
@@ -340,7 +342,7 @@ private:
             else if (h >= 'A' && h <= 'F')
                 cp |= unsigned(h - 'A' + 10);
             else
-                return fail("escape \\u com dígito inválido");
+                return fail(texts::json_bad_unicode_digit);
         }
         return true;
     }
@@ -359,18 +361,18 @@ private:
         } else if (b0 >= 0xf0 && b0 <= 0xf4) {
             extra = 3; cp = b0 & 0x07; least = 0x10000;
         } else {
-            return fail("texto que não é UTF-8");
+            return fail(texts::json_not_utf8);
         }
         if (at_ + size_t(extra) >= s_.size())
-            return fail("texto que não é UTF-8");
+            return fail(texts::json_not_utf8);
         for (int i = 1; i <= extra; ++i) {
             const auto b = static_cast<unsigned char>(s_[at_ + size_t(i)]);
             if ((b & 0xc0) != 0x80)
-                return fail("texto que não é UTF-8");
+                return fail(texts::json_not_utf8);
             cp = (cp << 6) | (b & 0x3f);
         }
         if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-            return fail("texto que não é UTF-8");
+            return fail(texts::json_not_utf8);
         out.append(s_, at_, size_t(extra) + 1);
         at_ += size_t(extra) + 1;
         return true;
@@ -381,14 +383,14 @@ private:
         ++at_;  // the opening quote
         for (;;) {
             if (at_ >= s_.size())
-                return fail("texto sem aspas de fim");
+                return fail(texts::json_unterminated_string);
             const auto c = static_cast<unsigned char>(s_[at_]);
             if (c == '"') {
                 ++at_;
                 return true;
             }
             if (c < 0x20)
-                return fail("caractere de controle dentro de um texto");
+                return fail(texts::json_control_character);
             if (c >= 0x80) {
                 if (!utf8(out))
                     return false;
@@ -400,7 +402,7 @@ private:
                 continue;
             }
             if (++at_ >= s_.size())
-                return fail("escape incompleto");
+                return fail(texts::json_short_escape);
             const char e = s_[at_++];
             switch (e) {
             case '"': out += '"'; break;
@@ -416,18 +418,18 @@ private:
                 if (!hex4(cp))
                     return false;
                 if (cp >= 0xdc00 && cp <= 0xdfff)
-                    return fail("escape \\u de um substituto sozinho");
+                    return fail(texts::json_lone_surrogate);
                 if (cp >= 0xd800 && cp <= 0xdbff) {
                     unsigned low = 0;
                     if (!word("\\u") || !hex4(low) || low < 0xdc00 || low > 0xdfff)
-                        return fail("escape \\u de um substituto sozinho");
+                        return fail(texts::json_lone_surrogate);
                     cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
                 }
                 put_utf8(cp, out);
                 break;
             }
             default:
-                return fail("escape inválido");
+                return fail(texts::json_bad_escape);
             }
         }
     }
@@ -439,7 +441,7 @@ private:
         if (at_ < s_.size() && s_[at_] == '-')
             ++at_;
         if (!digit())
-            return fail("valor inválido");
+            return fail(texts::json_bad_value);
         if (s_[at_] == '0') {
             ++at_;
         } else {
@@ -449,7 +451,7 @@ private:
         if (at_ < s_.size() && s_[at_] == '.') {
             ++at_;
             if (!digit())
-                return fail("número sem dígitos depois do ponto");
+                return fail(texts::json_no_fraction_digits);
             while (digit())
                 ++at_;
         }
@@ -458,12 +460,12 @@ private:
             if (at_ < s_.size() && (s_[at_] == '+' || s_[at_] == '-'))
                 ++at_;
             if (!digit())
-                return fail("número sem dígitos no expoente");
+                return fail(texts::json_no_exponent_digits);
             while (digit())
                 ++at_;
         }
         if (at_ - start > 40)
-            return fail("número longo demais");
+            return fail(texts::json_number_too_long);
         out = JsonValue();
         out.type_ = JsonValue::Type::kNumber;
         out.text_ = s_.substr(start, at_ - start);

@@ -1,6 +1,8 @@
 #include "station/key_map.h"
 
 #include "station/command_table.h"
+#include "texts/planning_texts.h"
+#include "texts/station_texts.h"
 
 #include <cctype>
 #include <fstream>
@@ -46,12 +48,12 @@ KeyMap default_key_map()
     KeyMap map;
     auto bind = [&map](const char* key, const char* command, CommandArgs args = {},
                        const char* help = "") { map.set({key, command, args, help}); };
-    const char* const kMoreLayers = "Papel de cebola com mais uma camada (até 5)";
-    const char* const kSwitchView = "Alternar a câmera e a memória";
-    const char* const kLonger = "Aumentar a duração (da captura escolhida ou das próximas)";
-    const char* const kShorter = "Diminuir a duração (da captura escolhida ou das próximas)";
-    const char* const kBefore = "Escolher a captura anterior";
-    const char* const kAfter = "Escolher a captura seguinte";
+    const char* const kMoreLayers = texts::tr(texts::key_onion_more_layers);
+    const char* const kSwitchView = texts::tr(texts::key_switch_view);
+    const char* const kLonger = texts::tr(texts::key_longer_duration);
+    const char* const kShorter = texts::tr(texts::key_shorter_duration);
+    const char* const kBefore = texts::tr(texts::key_capture_before);
+    const char* const kAfter = texts::tr(texts::key_capture_after);
     // The window's keys.
     bind("space", "capture");
     bind("BackSpace", "take_back");
@@ -80,13 +82,13 @@ KeyMap default_key_map()
     bind("Ctrl+Shift+z", "redo");
     for (int i = 1; i <= 6; ++i)
         bind(("Alt+" + std::to_string(i)).c_str(), "guide", {{"number", std::to_string(i)}},
-             "Mostrar ou esconder uma guia (a do menu Guias, na ordem)");
+             texts::tr(texts::key_guide));
     bind("Delete", "delete");
     bind("d", "duplicate");
-    bind("Shift+Left", "move", {{"delta", "-1"}}, "Mover a captura escolhida para a esquerda");
-    bind("Shift+Right", "move", {{"delta", "1"}}, "Mover a captura escolhida para a direita");
-    bind("m", "mirror", {{"x", "toggle"}}, "Espelhar a imagem na tela, esquerda-direita");
-    bind("Shift+m", "mirror", {{"y", "toggle"}}, "Espelhar a imagem na tela, cima-baixo");
+    bind("Shift+Left", "move", {{"delta", "-1"}}, texts::tr(texts::key_move_left));
+    bind("Shift+Right", "move", {{"delta", "1"}}, texts::tr(texts::key_move_right));
+    bind("m", "mirror", {{"x", "toggle"}}, texts::tr(texts::key_mirror_x));
+    bind("Shift+m", "mirror", {{"y", "toggle"}}, texts::tr(texts::key_mirror_y));
     bind("Left", "select_step", {{"delta", "-1"}}, kBefore);
     bind("Right", "select_step", {{"delta", "1"}}, kAfter);
     bind("Home", "select_first");
@@ -123,7 +125,7 @@ KeyMap default_key_map()
     bind("Alt+z", "plan_undo");
     bind("Alt+Shift+z", "plan_redo");
     bind("Alt+y", "plan_redo");
-    bind("i", "interval", {{"on", "toggle"}}, "Começar ou parar a captura por intervalo");
+    bind("i", "interval", {{"on", "toggle"}}, texts::tr(texts::key_interval));
     bind("t", "test_shot");
     // Presentation remotes and foot pedals.
     bind("Page_Down", "capture");
@@ -200,9 +202,11 @@ void key_map_parse(const std::string& text, KeyMap& map, std::vector<std::string
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        const std::string where = "linha " + std::to_string(number) + ": ";
+        auto refuse = [&](const std::string& why) {
+            problems.push_back(texts::format(texts::file_line_problem, number, why));
+        };
         if (line.size() > kKeyMapMaxLine) {
-            problems.push_back(where + "longa demais");
+            refuse(texts::tr(texts::key_map_line_too_long));
             continue;
         }
         line = trim(line);
@@ -210,17 +214,16 @@ void key_map_parse(const std::string& text, KeyMap& map, std::vector<std::string
             continue;
         const size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            problems.push_back(where + "falta \"=\" (TECLA = COMANDO)");
+            refuse(texts::tr(texts::key_map_line_missing_equals));
             continue;
         }
         const std::string key = trim(line.substr(0, eq));
         if (!valid_key(key)) {
-            problems.push_back(where + "nome de tecla inválido: \"" + key + "\"");
+            refuse(texts::format(texts::key_map_bad_key_name, key));
             continue;
         }
         if (!given.insert(key).second) {
-            problems.push_back(where + "a tecla " + key +
-                               " já tem uma ação neste arquivo; esta linha foi recusada");
+            refuse(texts::format(texts::key_map_key_given_twice, key));
             continue;
         }
         std::istringstream words(line.substr(eq + 1));
@@ -232,7 +235,7 @@ void key_map_parse(const std::string& text, KeyMap& map, std::vector<std::string
         }
         const StationCommand* c = station_command(command);
         if (c == nullptr) {
-            problems.push_back(where + "comando desconhecido: \"" + command + "\"");
+            refuse(texts::format(texts::unknown_command, command));
             continue;
         }
         KeyBinding binding{key, command, {}, ""};
@@ -242,8 +245,7 @@ void key_map_parse(const std::string& text, KeyMap& map, std::vector<std::string
             const size_t at = word.find('=');
             const std::string name = word.substr(0, at);
             if (at == std::string::npos || at == 0 || !takes_arg(*c, name)) {
-                problems.push_back(where + "o comando " + command + " não aceita \"" + word +
-                                   "\"");
+                refuse(texts::format(texts::command_takes_no_such_argument, command, word));
                 good = false;
             } else {
                 binding.args.set(name, word.substr(at + 1));
@@ -260,16 +262,14 @@ bool key_map_read(const std::string& path, KeyMap& map, std::vector<std::string>
     if (path.empty() || stat(path.c_str(), &st) != 0)
         return false;
     if (!S_ISREG(st.st_mode) || size_t(st.st_size) > kKeyMapMaxBytes) {
-        problems.push_back(path + ": não é um arquivo de teclas (ou passa de " +
-                           std::to_string(kKeyMapMaxBytes / 1024) + " KB); valem as teclas de "
-                           "sempre");
+        problems.push_back(texts::format(texts::key_map_not_a_key_file, path, kKeyMapMaxBytes / 1024));
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) {
-        problems.push_back(path + ": não pôde ser lido; valem as teclas de sempre");
+        problems.push_back(texts::format(texts::key_map_unreadable, path));
         return false;
     }
     key_map_parse(text.str(), map, problems);

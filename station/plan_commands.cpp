@@ -1,5 +1,7 @@
 #include "station/plan_commands.h"
 
+#include "texts/planning_texts.h"
+
 namespace {
 
 // The tools by the name a key map or a client gives, in PlanAction::Tool's
@@ -19,10 +21,7 @@ CommandResult tool(StationEffects& fx, const StationState&, const CommandArgs& a
     for (int i = 0; i < int(sizeof kTools / sizeof kTools[0]); ++i)
         if (name == kTools[i])
             return run(fx, PlanAction::Tool, i);
-    return {false,
-            "\"tool\" é none, free, line, arrow, ellipse, marker, text, path ou choose, não \"" +
-                name + "\"",
-            false};
+    return {false, texts::format(texts::unknown_draw_tool, name), false};
 }
 
 CommandResult reference(StationEffects& fx, const StationState&, const CommandArgs& a)
@@ -69,33 +68,29 @@ PLAN_COMMAND(plan_redo, Redo)
 const std::vector<StationCommand>& plan_commands()
 {
     static const std::vector<StationCommand> commands = {
-        {"draw_tool", "tool",
-         "Ferramenta de planejamento sobre a vista (tool: free, line, arrow, ellipse, marker, "
-         "text, path, choose ou none)",
+        {"draw_tool", "tool", texts::command_help_draw_tool,
          false, false, tool},
-        {"draw_colour", "", "Próxima cor do desenho", true, false, colour},
-        {"draw_width", "", "Próxima espessura do traço", true, false, width},
-        {"draw_opacity", "", "Próxima opacidade do desenho", true, false, opacity},
-        {"layer_new", "", "Nova camada de desenho", true, false, layer_new},
-        {"layer_next", "", "Próxima camada de desenho (a ativa)", true, false, layer_next},
-        {"layer_show", "", "Mostrar ou esconder a camada ativa", true, false, layer_show},
-        {"layer_opacity", "", "Próxima opacidade da camada ativa", true, false, layer_opacity},
-        {"path_spacing", "",
-         "Espaçamento do caminho: igual, saída lenta, chegada lenta, as duas", true, false,
+        {"draw_colour", "", texts::command_help_draw_colour, true, false, colour},
+        {"draw_width", "", texts::command_help_draw_width, true, false, width},
+        {"draw_opacity", "", texts::command_help_draw_opacity, true, false, opacity},
+        {"layer_new", "", texts::command_help_layer_new, true, false, layer_new},
+        {"layer_next", "", texts::command_help_layer_next, true, false, layer_next},
+        {"layer_show", "", texts::command_help_layer_show, true, false, layer_show},
+        {"layer_opacity", "", texts::command_help_layer_opacity, true, false, layer_opacity},
+        {"path_spacing", "", texts::command_help_path_spacing, true, false,
          spacing},
-        {"pin", "", "Fixar (ou soltar) a captura escolhida sobre a vista", true, false, pin},
-        {"pin_opacity", "", "Próxima opacidade da última captura fixada", true, false,
+        {"pin", "", texts::command_help_pin, true, false, pin},
+        {"pin_opacity", "", texts::command_help_pin_opacity, true, false,
          pin_opacity},
-        {"difference", "", "Diferença entre a câmera e uma captura", true, false, difference},
-        {"reference", "folder",
-         "Carregar vídeo de referência (folder: true para uma pasta de imagens)", false, false,
+        {"difference", "", texts::command_help_difference, true, false, difference},
+        {"reference", "folder", texts::command_help_reference, false, false,
          reference},
-        {"reference_view", "", "Referência: sobre a vista 50 %, 100 %, ao lado, oculta", true,
+        {"reference_view", "", texts::command_help_reference_view, true,
          false, reference_view},
-        {"reference_shift", "delta", "Deslocar a referência (delta: quadros, de -1000 a 1000)",
+        {"reference_shift", "delta", texts::command_help_reference_shift,
          true, false, reference_shift},
-        {"plan_undo", "", "Desfazer a última mudança do planejamento", true, false, plan_undo},
-        {"plan_redo", "", "Refazer a mudança do planejamento desfeita", true, false, plan_redo},
+        {"plan_undo", "", texts::command_help_plan_undo, true, false, plan_undo},
+        {"plan_redo", "", texts::command_help_plan_redo, true, false, plan_redo},
     };
     return commands;
 }

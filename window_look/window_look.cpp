@@ -1,5 +1,8 @@
 #include "window_look/window_look.h"
 
+#include "texts/export_texts.h"
+#include "texts/player_texts.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_File_Chooser.H>
@@ -67,22 +70,22 @@ void look_portuguese_dialogs()
         watching = true;
         Fl::add_check(fix_chooser_labels);
     }
-    fl_close = "Fechar";
-    fl_cancel = "Cancelar";
-    fl_yes = "Sim";
-    fl_no = "Não";
-    Fl_File_Chooser::add_favorites_label = "Adicionar aos favoritos";
-    Fl_File_Chooser::all_files_label = "Todos os arquivos (*)";
-    Fl_File_Chooser::custom_filter_label = "Filtro personalizado";
-    Fl_File_Chooser::existing_file_label = "Escolha um arquivo existente.";
-    Fl_File_Chooser::favorites_label = "Favoritos";
-    Fl_File_Chooser::filename_label = "Nome:";
-    Fl_File_Chooser::filesystems_label = "Sistemas de arquivos";
-    Fl_File_Chooser::hidden_label = "Mostrar arquivos ocultos";
-    Fl_File_Chooser::manage_favorites_label = "Organizar favoritos";
-    Fl_File_Chooser::new_directory_label = "Nome da nova pasta:";
-    Fl_File_Chooser::new_directory_tooltip = "Criar uma nova pasta.";
-    Fl_File_Chooser::preview_label = "Prévia";
-    Fl_File_Chooser::save_label = "Gravar";
-    Fl_File_Chooser::show_label = "Mostrar:";
+    fl_close = texts::tr(texts::button_close);
+    fl_cancel = texts::tr(texts::button_cancel);
+    fl_yes = texts::tr(texts::button_yes);
+    fl_no = texts::tr(texts::button_no);
+    Fl_File_Chooser::add_favorites_label = texts::tr(texts::chooser_add_favorite);
+    Fl_File_Chooser::all_files_label = texts::tr(texts::chooser_all_files);
+    Fl_File_Chooser::custom_filter_label = texts::tr(texts::chooser_custom_filter);
+    Fl_File_Chooser::existing_file_label = texts::tr(texts::chooser_pick_existing);
+    Fl_File_Chooser::favorites_label = texts::tr(texts::chooser_favorites);
+    Fl_File_Chooser::filename_label = texts::tr(texts::chooser_file_name);
+    Fl_File_Chooser::filesystems_label = texts::tr(texts::chooser_file_systems);
+    Fl_File_Chooser::hidden_label = texts::tr(texts::chooser_show_hidden);
+    Fl_File_Chooser::manage_favorites_label = texts::tr(texts::chooser_manage_favorites);
+    Fl_File_Chooser::new_directory_label = texts::tr(texts::chooser_new_folder_name);
+    Fl_File_Chooser::new_directory_tooltip = texts::tr(texts::chooser_new_folder_tip);
+    Fl_File_Chooser::preview_label = texts::tr(texts::chooser_preview);
+    Fl_File_Chooser::save_label = texts::tr(texts::chooser_save);
+    Fl_File_Chooser::show_label = texts::tr(texts::chooser_show);
 }

@@ -138,7 +138,7 @@ TEST(CommandTable, NamesAreUniqueAndTheConnectionsOnesAreThere)
     std::set<std::string> names;
     for (const StationCommand& c : station_commands()) {
         EXPECT_TRUE(names.insert(c.name).second) << c.name;
-        EXPECT_NE(std::string(c.help), "") << c.name;
+        EXPECT_NE(std::string(texts::tr(c.help)), "") << c.name;
     }
     for (const char* name : {"capture", "take_back", "delete", "select", "play", "live", "rate",
                              "onion", "status", "quit"}) {
