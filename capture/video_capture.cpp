@@ -7,6 +7,7 @@
 #include "hooks/host_hooks.h"
 #include "media/ffmpeg_scaler.h"
 #include "quicktime_standin/picture_source.h"
+#include "texts/camera_texts.h"
 
 #include <pthread.h>
 
@@ -178,12 +179,7 @@ static int finish_open(bool set_up, bool started)
 {
     if (set_up && picture_bytes(width_, height_, 3) < 0) {
         std::fprintf(stderr, "camera picture size refused: %d x %d\n", width_, height_);
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "A câmera dá imagens de %d x %d pixels, maiores do que o programa aceita "
-                      "(até %lld pixels).",
-                      width_, height_, kMaxCameraPixels);
-        ui_message(text);
+        ui_message(texts::format(texts::camera_pictures_too_large, width_, height_, kMaxCameraPixels).c_str());
         width_ = height_ = -1;
     }
     if (!set_up || width_ < 0) {

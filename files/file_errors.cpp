@@ -1,5 +1,7 @@
 #include "files/file_errors.h"
 
+#include "texts/take_texts.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -8,31 +10,31 @@ std::string file_error_text(int err)
     switch (err) {
     case ENOSPC:
     case EDQUOT:
-        return "disco cheio";
+        return texts::tr(texts::file_error_disk_full);
     case EACCES:
     case EPERM:
-        return "sem permissão";
+        return texts::tr(texts::file_error_no_permission);
     case EROFS:
-        return "disco somente para leitura";
+        return texts::tr(texts::file_error_read_only_disk);
     case ENOENT:
-        return "arquivo ou pasta não encontrado";
+        return texts::tr(texts::file_error_not_found);
     case ENOTDIR:
-        return "um caminho não é uma pasta";
+        return texts::tr(texts::file_error_not_a_folder);
     case EEXIST:
-        return "já existe um arquivo com esse nome";
+        return texts::tr(texts::file_error_name_taken);
     case EIO:
-        return "erro de leitura ou gravação no disco";
+        return texts::tr(texts::file_error_disk_io);
     case EFBIG:
-        return "arquivo grande demais";
+        return texts::tr(texts::file_error_too_large);
     case ENAMETOOLONG:
-        return "nome longo demais";
+        return texts::tr(texts::file_error_name_too_long);
     case EMFILE:
     case ENFILE:
-        return "arquivos abertos demais";
+        return texts::tr(texts::file_error_too_many_open);
     case ENOMEM:
-        return "memória insuficiente";
+        return texts::tr(texts::out_of_memory);
     case 0:
-        return "motivo desconhecido";
+        return texts::tr(texts::file_error_unknown);
     default:
         return std::strerror(err);
     }

@@ -1,4 +1,4 @@
-// Why a file operation failed, said to the user in Portuguese: the window's
+// Why a file operation failed, said to the user in their language: the window's
 // messages give the reason (disco cheio, sem permissão, ...), standard
 // error keeps the system's own text.
 #ifndef ZIVO_FILES_FILE_ERRORS_H

@@ -8,7 +8,7 @@
 
 struct ExportPreset {
     const char* name;       // as zivo-convert --preset takes it
-    const char* title;      // what a person reads, in Portuguese
+    const char* title;      // what a person reads, in their language
     const char* extension;  // of the names it writes, lower case
     const char* muxer;      // the library's container
     const char* encoder;    // the library's encoder

@@ -3,6 +3,7 @@
 #include "media/export_preset.h"
 #include "media/ffmpeg_guards.h"
 #include "media/video_output_check.h"
+#include "texts/media_texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ bool within_library(int width, int height)
 
 std::string size_text(int width, int height)
 {
-    return std::to_string(width) + "×" + std::to_string(height);
+    return texts::format(texts::picture_size, width, height);
 }
 
 const char* encoder_of(const char* path)
@@ -67,7 +68,7 @@ std::string export_size_refusal(const char* path, int width, int height)
 {
     const std::string size = size_text(width, height);
     if (width < 1 || height < 1)
-        return "O tamanho " + size + " não é uma imagem.";
+        return texts::format(texts::size_no_picture, size);
     const SizeBound* bound = nullptr;
     if (is_jpeg_list(path)) {
         bound = &kJpeg;
@@ -76,17 +77,15 @@ std::string export_size_refusal(const char* path, int width, int height)
             if (std::strcmp(b.encoder, encoder) == 0)
                 bound = &b;
     }
-    const std::string format = bound != nullptr ? bound->format : "Este formato";
+    const std::string format = bound != nullptr ? bound->format : texts::tr(texts::this_format);
     if (bound != nullptr && (width > bound->max_width || height > bound->max_height))
-        return format + " aceita no máximo " + size_text(bound->max_width, bound->max_height) +
-               " pontos; " + size + " não cabe.";
+        return texts::format(texts::size_over_format_bound, format, size_text(bound->max_width, bound->max_height),
+                             size);
     if (bound != nullptr && bound->even && (width % 2 != 0 || height % 2 != 0))
-        return format + " (cores 4:2:0) só aceita largura e altura pares; " + size + " não serve.";
+        return texts::format(texts::size_not_even, format, size);
     if (bound != nullptr && bound->no_4096_multiple && (width % 4096 == 0 || height % 4096 == 0))
-        return format + " não aceita largura nem altura múltipla de 4096; " + size +
-               " não serve.";
+        return texts::format(texts::size_multiple_of_4096, format, size);
     if (!within_library(width, height))
-        return "O FFmpeg não trabalha com imagens de mais de 268 milhões de pontos contando "
-               "128 a mais em cada lado (quadradas, até 16255×16255); " + size + " não cabe.";
+        return texts::format(texts::size_over_library_bound, size);
     return "";
 }

@@ -2,6 +2,8 @@
 
 #include "files/file_errors.h"
 #include "media/ffmpeg_guards.h"
+#include "texts/media_texts.h"
+#include "texts/take_texts.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -32,12 +34,15 @@ std::string seconds_text(double seconds)
 {
     char text[32];
     if (seconds >= 3600)
-        std::snprintf(text, sizeof text, "%.1f horas", seconds / 3600);
+        std::snprintf(text, sizeof text, "%.1f", seconds / 3600);
     else if (seconds >= 60)
-        std::snprintf(text, sizeof text, "%.1f minutos", seconds / 60);
+        std::snprintf(text, sizeof text, "%.1f", seconds / 60);
     else
-        std::snprintf(text, sizeof text, "%.2f s", seconds);
-    return text;
+        std::snprintf(text, sizeof text, "%.2f", seconds);
+    return texts::format(seconds >= 3600 ? texts::duration_hours
+                         : seconds >= 60 ? texts::duration_minutes
+                                         : texts::duration_seconds,
+                         text);
 }
 
 uint32_t le32(const unsigned char* p)
@@ -88,13 +93,13 @@ int sound_open_regular(const std::string& path, std::string& why)
     // and is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        why = "o arquivo não pôde ser aberto: " + file_error_text(errno);
+        why = texts::format(texts::sound_not_opened, file_error_text(errno));
         return -1;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        why = "não é um arquivo comum (é uma pasta, um FIFO ou um dispositivo)";
+        why = texts::tr(texts::sound_not_regular);
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -132,18 +137,16 @@ bool SoundReader::open(const std::string& path, std::string& why)
     ::close(fd);
     auto s = std::make_unique<State>();
     if (!s->packet || !s->frame) {
-        why = "memória insuficiente";
+        why = texts::tr(texts::out_of_memory);
         return false;
     }
     double header_seconds = 0;
     bool whole = true;
     if (wav_header(path, header_seconds, whole) && !whole) {
         why = header_seconds > kSoundMaxSeconds
-                  ? "o cabeçalho diz que o som dura " + seconds_text(header_seconds) +
-                        ", mais que o máximo de " + seconds_text(kSoundMaxSeconds) +
-                        ", e o arquivo não tem tudo isso"
-                  : "está incompleto: o cabeçalho diz " + seconds_text(header_seconds) +
-                        ", o arquivo acaba antes";
+                  ? texts::format(texts::sound_header_over_maximum, seconds_text(header_seconds),
+                                  seconds_text(kSoundMaxSeconds))
+                  : texts::format(texts::sound_cut_short, seconds_text(header_seconds));
         return false;
     }
     AVDictionary* options = nullptr;
@@ -156,19 +159,19 @@ bool SoundReader::open(const std::string& path, std::string& why)
     if (err < 0) {
         std::fprintf(stderr, "Cannot open %s as sound: %s\n", path.c_str(),
                      ffmpeg::error_text(err).c_str());
-        why = "não é um arquivo de som que se possa ler";
+        why = texts::tr(texts::sound_unreadable);
         return false;
     }
     s->in.reset(ctx);
     ctx->max_analyze_duration = 2 * AV_TIME_BASE;
     if (avformat_find_stream_info(ctx, nullptr) < 0) {
-        why = "não é um arquivo de som que se possa ler";
+        why = texts::tr(texts::sound_unreadable);
         return false;
     }
     const AVCodec* codec = nullptr;
     s->stream = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (s->stream < 0 || codec == nullptr) {
-        why = "não tem som (nenhuma faixa de áudio que o FFmpeg decodifique)";
+        why = texts::tr(texts::sound_no_audio_track);
         return false;
     }
     AVStream* st = ctx->streams[s->stream];
@@ -177,18 +180,17 @@ bool SoundReader::open(const std::string& path, std::string& why)
     else if (ctx->duration > 0)
         s->declared = double(ctx->duration) / AV_TIME_BASE;
     if (s->declared > kSoundMaxSeconds) {
-        why = "dura " + seconds_text(s->declared) + ", mais que o máximo de " +
-              seconds_text(kSoundMaxSeconds);
+        why = texts::format(texts::sound_over_maximum, seconds_text(s->declared), seconds_text(kSoundMaxSeconds));
         return false;
     }
     s->dec.reset(avcodec_alloc_context3(codec));
     if (!s->dec || avcodec_parameters_to_context(s->dec.get(), st->codecpar) < 0 ||
         avcodec_open2(s->dec.get(), codec, nullptr) < 0) {
-        why = "o som deste arquivo não pode ser decodificado";
+        why = texts::tr(texts::sound_not_decodable);
         return false;
     }
     if (s->dec->ch_layout.nb_channels <= 0 || s->dec->sample_rate <= 0) {
-        why = "o arquivo não diz quantos canais ou que taxa o som tem";
+        why = texts::tr(texts::sound_no_channels_or_rate);
         return false;
     }
     // Other streams (a video's pictures) are never read.
@@ -320,23 +322,22 @@ bool sound_file_check(const std::string& path, double& seconds, std::string& why
     long n;
     while ((n = reader.read(block.data(), kSoundRate)) > 0)
         if (reader.position() > most) {
-            why = "dura mais que o máximo de " + seconds_text(kSoundMaxSeconds);
+            why = texts::format(texts::sound_longer_than_maximum, seconds_text(kSoundMaxSeconds));
             return false;
         }
     seconds = double(reader.position()) / kSoundRate;
     // Cut short: the header promises more than the file holds.
     const double declared = reader.declared_seconds();
     if (declared > 0 && seconds < declared * 0.97 - 0.05) {
-        why = "está incompleto: o cabeçalho diz " + seconds_text(declared) + ", só " +
-              seconds_text(seconds) + " puderam ser lidos";
+        why = texts::format(texts::sound_partly_read, seconds_text(declared), seconds_text(seconds));
         return false;
     }
     if (n < 0 || reader.failed()) {
-        why = "está danificado: o som não pôde ser decodificado até o fim";
+        why = texts::tr(texts::sound_damaged);
         return false;
     }
     if (reader.position() == 0) {
-        why = "não tem som (nenhuma amostra)";
+        why = texts::tr(texts::sound_no_samples);
         return false;
     }
     return true;

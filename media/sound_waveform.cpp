@@ -1,6 +1,7 @@
 #include "media/sound_waveform.h"
 
 #include "media/sound_reader.h"
+#include "texts/media_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ void SoundWaveform::compute(std::string path, int rate)
     peaks_.insert(peaks_.end(), batch.begin(), batch.end());
     ready_ = long(peaks_.size());
     if (reader.failed())
-        problem_ = "o som não pôde ser lido até o fim";
+        problem_ = texts::tr(texts::sound_not_read_to_end);
     done_ = true;
     ++version_;
 }

@@ -3,6 +3,7 @@
 #include "files/file_errors.h"
 #include "media/sound_reader.h"
 #include "take/take_io.h"
+#include "texts/media_texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -71,7 +72,7 @@ bool take_sound_import(Take& take, TakeHistory& history, const std::string& sour
     struct stat st;
     if (fstat(in, &st) != 0 || st.st_size > kTakeSoundMaxBytes) {
         ::close(in);
-        why = "é grande demais para um som de tomada (mais de 2 GB)";
+        why = texts::tr(texts::sound_too_large_for_take);
         return false;
     }
     // A look at the header before copying: a file that says it lasts ten
@@ -86,14 +87,14 @@ bool take_sound_import(Take& take, TakeHistory& history, const std::string& sour
     const std::string name = take_sound_name(take, extension_of(source));
     if (name.empty()) {
         ::close(in);
-        why = "não há nome livre para o som na pasta da tomada";
+        why = texts::tr(texts::sound_no_free_name);
         return false;
     }
     const std::string temp = take_temporary_path(take, name);
     const int err = copy_into(in, temp);
     ::close(in);
     if (err != 0) {
-        why = "o som não pôde ser copiado para a pasta da tomada: " + file_error_text(err);
+        why = texts::format(texts::sound_not_copied, file_error_text(err));
         return false;
     }
     // The copy is what the take will play: it is the one checked, whole.

@@ -1,5 +1,7 @@
 #include "sound_output/sound_output.h"
 
+#include "texts/media_texts.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -109,8 +111,8 @@ struct SoundOutput::Device {
 
     void fail(const char* why)
     {
-        problem = std::string("Sem saída de som (") + (why != nullptr && *why ? why : "nenhum dispositivo") +
-                  "): as imagens tocam sem som.";
+        problem = texts::format(texts::no_sound_output,
+                                why != nullptr && *why ? why : texts::tr(texts::no_sound_device));
         state = State::Failed;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "media/sound_reader.h"
 #include "sound_output/sound_output.h"
+#include "texts/media_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ void TakePlayback::set(const std::string& path, int start_frame)
                     pcm->push_back(
                         int16_t(std::lround(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f)));
             if (n < 0)
-                why = "o som não pôde ser lido até o fim";
+                why = texts::tr(texts::sound_not_read_to_end);
         }
         std::lock_guard<std::mutex> hold(load->lock);
         load->problem = why;

@@ -2,6 +2,7 @@
 
 #include "take/take_io.h"
 #include "take/take_journal.h"
+#include "texts/take_texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,13 +147,13 @@ void recover(const std::string& dir, TakeOpenReport& report)
     }
     if (found == 0)
         return;
-    report.interrupted = journal.what.empty() ? "alteração" : journal.what;
+    report.interrupted = journal.what.empty() ? texts::tr(texts::some_change) : journal.what;
     if (take_journal_move(dir, journal.moves, why)) {
         const int err = take_io_replace(take_list_path(dir), take_list_text(journal.list));
         if (err == 0) {
             report.finished = true;
         } else {
-            why = "take.txt não pôde ser gravado: " + std::string(std::strerror(err));
+            why = texts::format(texts::take_list_not_written, std::strerror(err));
             take_journal_move_back(dir, journal.moves);
         }
     }
@@ -297,55 +298,53 @@ std::string take_open_report_text(const TakeOpenReport& report)
 {
     std::string text;
     if (!report.interrupted.empty())
-        text += "A última alteração da tomada (" + report.interrupted + ") foi interrompida;\n" +
-                (report.finished ? "foi concluída ao abrir: a tomada está como depois dela.\n"
-                                 : "foi desfeita ao abrir: a tomada está como antes dela.\n");
+        text += texts::format(report.finished ? texts::change_finished_on_open : texts::change_undone_on_open,
+                              report.interrupted) +
+                "\n";
     if (!report.journal_problem.empty())
-        text += "O diário take.journal não foi usado (" + report.journal_problem +
-                "); a tomada abriu como take.txt a lista.\n";
-    if (!report.removed_temporaries.empty())
-        text += "Uma captura interrompida antes de entrar na tomada foi descartada (" +
-                std::to_string(report.removed_temporaries.size()) + " arquivo" +
-                (report.removed_temporaries.size() > 1 ? "s" : "") + " temporário" +
-                (report.removed_temporaries.size() > 1 ? "s" : "") + ").\n";
+        text += texts::format(texts::journal_not_used, report.journal_problem) + "\n";
+    if (!report.removed_temporaries.empty()) {
+        const size_t n = report.removed_temporaries.size();
+        text += texts::format(n > 1 ? texts::interrupted_capture_dropped_files : texts::interrupted_capture_dropped,
+                              n) +
+                "\n";
+    }
     if (!report.sound_problem.empty())
-        text += "O som da tomada não pôde ser aberto (" + report.sound_problem +
-                "); a tomada abriu sem som, com as imagens inteiras.\n";
+        text += texts::format(texts::take_sound_not_opened, report.sound_problem) + "\n";
     if (!report.skipped_lines.empty()) {
         const size_t n = report.skipped_lines.size();
-        text += "take.txt tem " + std::to_string(n) + (n > 1 ? " linhas que ficaram" : " linha que ficou") +
-                " de fora.\nO arquivo fica como está; uma cópia datada dele é feita antes de gravá-lo de "
-                "novo.\n";
+        text += texts::format(n > 1 ? texts::take_lines_left_out : texts::take_line_left_out, n) + "\n";
         const size_t shown = std::min<size_t>(n, 12);
         for (size_t i = 0; i < shown; ++i) {
             const TakeSkippedLine& l = report.skipped_lines[i];
-            text += "  linha " + std::to_string(l.number) + ": \"" + l.text.substr(0, 60) + "\" — " +
-                    take_problem_text(l.why) + "\n";
+            text += texts::format(texts::skipped_line, l.number, l.text.substr(0, 60), take_problem_text(l.why)) +
+                    "\n";
         }
         if (shown < n)
-            text += "  … e mais " + std::to_string(n - shown) + ".\n";
+            text += texts::format(texts::and_more_lines, n - shown) + "\n";
     }
     if (!report.marks_problem.empty())
-        text += "As marcas do som não foram lidas (" + report.marks_problem + ").\n";
+        text += texts::format(texts::marks_not_read, report.marks_problem) + "\n";
     if (!report.skipped_marks.empty()) {
         const size_t n = report.skipped_marks.size();
-        text += "marks.txt tem " + std::to_string(n) + (n > 1 ? " linhas que ficaram" : " linha que ficou") +
-                " de fora; o arquivo fica como está até a próxima marca (antes, uma cópia datada).\n";
+        text += texts::format(n > 1 ? texts::mark_lines_left_out : texts::mark_line_left_out, n) + "\n";
         for (size_t i = 0; i < n && i < 6; ++i) {
             const TakeMarkSkipped& l = report.skipped_marks[i];
-            text += "  linha " + std::to_string(l.number) + ": \"" + l.text.substr(0, 60) + "\" — " +
-                    take_mark_problem_text(l.why) + "\n";
+            text += texts::format(texts::skipped_line, l.number, l.text.substr(0, 60),
+                                  take_mark_problem_text(l.why)) +
+                    "\n";
         }
         if (n > 6)
-            text += "  … e mais " + std::to_string(n - 6) + ".\n";
+            text += texts::format(texts::and_more_lines, n - 6) + "\n";
     }
     if (!report.unlisted.empty()) {
         const size_t n = report.unlisted.size();
-        text += std::to_string(n) + (n > 1 ? " capturas estão" : " captura está") +
-                " na pasta mas não em take.txt: ";
+        std::string names;
         for (size_t i = 0; i < n && i < 8; ++i)
-            text += (i > 0 ? ", " : "") + report.unlisted[i];
-        text += n > 8 ? ", …\n" : "\n";
+            names += (i > 0 ? ", " : "") + report.unlisted[i];
+        if (n > 8)
+            names += ", …";
+        text += texts::format(n > 1 ? texts::captures_not_listed : texts::capture_not_listed, n, names) + "\n";
     }
     if (!text.empty() && text.back() == '\n')
         text.pop_back();

@@ -3,6 +3,7 @@
 #include "files/file_errors.h"
 #include "take/take_io.h"
 #include "take/take_journal.h"
+#include "texts/take_texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,13 +72,13 @@ bool removed_folder_ready(const std::string& dir, std::string& why)
     if (lstat(removed.c_str(), &st) != 0 && errno == ENOENT) {
         const int err = take_io_mkdir(removed);
         if (err != 0 && err != EEXIST) {
-            why = "a pasta removed não pôde ser criada: " + file_error_text(err);
+            why = texts::format(texts::removed_folder_not_made, file_error_text(err));
             return false;
         }
     }
     if (lstat(removed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "%s is not a folder of the take: nothing changed\n", removed.c_str());
-        why = "removed não é uma pasta da própria tomada (é um link ou um arquivo)";
+        why = texts::tr(texts::removed_not_own_folder);
         errno = ENOTDIR;
         return false;
     }
@@ -107,7 +108,7 @@ bool keep_original_list(Take& take, std::string& why)
     text << in.rdbuf();
     std::string path;
     if (const int err = dated_copy(take_list_path(take.dir), text.str(), path)) {
-        why = "a cópia de take.txt como estava não pôde ser gravada: " + file_error_text(err);
+        why = texts::format(texts::take_list_copy_failed, file_error_text(err));
         return false;
     }
     take.keep_original = false;
@@ -137,13 +138,13 @@ bool marks_apply(Take& take, const TakeMarks& marks, std::string& why)
                 text << in.rdbuf();
         }
         if (!now.problem.empty() || !in) {
-            why = "marks.txt não pôde ser lido e não é gravado por cima (" +
-                  (now.problem.empty() ? std::string("sem acesso") : now.problem) + ")";
+            why = texts::format(texts::marks_not_overwritten,
+                                 now.problem.empty() ? std::string(texts::tr(texts::no_access)) : now.problem);
             return false;
         }
         std::string path;
         if (const int err = dated_copy(take_marks_path(take.dir), text.str(), path)) {
-            why = "a cópia de marks.txt como estava não pôde ser gravada: " + file_error_text(err);
+            why = texts::format(texts::marks_copy_failed, file_error_text(err));
             return false;
         }
         take.marks_keep_original = false;
@@ -152,7 +153,7 @@ bool marks_apply(Take& take, const TakeMarks& marks, std::string& why)
     if (const int err = take_marks_write(take.dir, marks)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_marks_path(take.dir).c_str(),
                      std::strerror(err));
-        why = "marks.txt não pôde ser gravado: " + file_error_text(err);
+        why = texts::format(texts::marks_not_written, file_error_text(err));
         return false;
     }
     take.marks = marks;
@@ -173,7 +174,7 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     for (const TakeArrival& a : edit.arrivals) {
         const std::string temp = name_in(dir, a.temp);
         if (temp.empty() || temp.find('/') != std::string::npos || exists(dir + "/" + a.name)) {
-            why = a.name + " já existe na pasta da tomada";
+            why = texts::format(texts::arrival_name_taken, a.name);
             return false;
         }
         moves.push_back({temp, a.name});
@@ -184,7 +185,7 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
             continue;
         const std::string from = newest_removed(dir, file);
         if (from.empty()) {
-            why = file + " não está na pasta da tomada nem em removed";
+            why = texts::format(texts::file_nowhere_in_take, file);
             return false;
         }
         moves.push_back({std::string(kRemoved) + "/" + from, file});
@@ -219,7 +220,7 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     if (const int err = take_journal_write(dir, journal)) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_journal_path(dir).c_str(),
                      std::strerror(err));
-        why = "o diário da tomada não pôde ser gravado: " + file_error_text(err);
+        why = texts::format(texts::journal_not_written, file_error_text(err));
         return false;
     }
     // From here on the change is made, now or when the take is next opened.
@@ -230,7 +231,7 @@ bool take_apply(Take& take, const TakeEdit& edit, std::string& why)
     if (const int err = take_io_replace(take_list_path(dir), take_list_text(journal.list))) {
         std::fprintf(stderr, "Cannot write %s: %s\n", take_list_path(dir).c_str(),
                      std::strerror(err));
-        why = "take.txt não pôde ser gravado: " + file_error_text(err);
+        why = texts::format(texts::take_list_not_written, file_error_text(err));
         take_journal_move_back(dir, moves);
         take_io_unlink(take_journal_path(dir));
         return false;
@@ -267,7 +268,7 @@ std::string file_at(const Take& take, size_t i)
 
 TakeEdit take_edit_delete(const Take& take, size_t i)
 {
-    TakeEdit edit = edit_of(take, "apagar " + file_at(take, i));
+    TakeEdit edit = edit_of(take, texts::format(texts::change_delete, file_at(take, i)));
     if (i < edit.shots.size())
         edit.shots.erase(edit.shots.begin() + long(i));
     return edit;
@@ -275,7 +276,7 @@ TakeEdit take_edit_delete(const Take& take, size_t i)
 
 TakeEdit take_edit_back(const Take& take)
 {
-    TakeEdit edit = edit_of(take, "desfazer a captura " + file_at(take, take.shots.size() - 1));
+    TakeEdit edit = edit_of(take, texts::format(texts::change_back, file_at(take, take.shots.size() - 1)));
     if (!edit.shots.empty())
         edit.shots.pop_back();
     return edit;
@@ -283,7 +284,7 @@ TakeEdit take_edit_back(const Take& take)
 
 TakeEdit take_edit_duration(const Take& take, size_t i, int duration)
 {
-    TakeEdit edit = edit_of(take, "duração de " + file_at(take, i));
+    TakeEdit edit = edit_of(take, texts::format(texts::change_duration, file_at(take, i)));
     if (i < edit.shots.size())
         edit.shots[i].duration = std::max(1, std::min(kTakeMaxDuration, duration));
     return edit;
@@ -291,7 +292,7 @@ TakeEdit take_edit_duration(const Take& take, size_t i, int duration)
 
 TakeEdit take_edit_hold(const Take& take, size_t i)
 {
-    TakeEdit edit = edit_of(take, "repetir " + file_at(take, i));
+    TakeEdit edit = edit_of(take, texts::format(texts::change_hold, file_at(take, i)));
     if (i < edit.shots.size())
         edit.shots.insert(edit.shots.begin() + long(i) + 1, take.shots[i]);
     return edit;
@@ -299,7 +300,7 @@ TakeEdit take_edit_hold(const Take& take, size_t i)
 
 TakeEdit take_edit_move(const Take& take, size_t i, int delta)
 {
-    TakeEdit edit = edit_of(take, "mover " + file_at(take, i));
+    TakeEdit edit = edit_of(take, texts::format(texts::change_move, file_at(take, i)));
     const long to = long(i) + delta;
     if (i < edit.shots.size() && to >= 0 && to < long(edit.shots.size()))
         std::swap(edit.shots[i], edit.shots[size_t(to)]);
@@ -308,14 +309,14 @@ TakeEdit take_edit_move(const Take& take, size_t i, int delta)
 
 TakeEdit take_edit_rotation(const Take& take, int degrees)
 {
-    TakeEdit edit = edit_of(take, "girar a tomada " + std::to_string(degrees) + "°");
+    TakeEdit edit = edit_of(take, texts::format(texts::change_rotation, degrees));
     edit.rotation = degrees;
     return edit;
 }
 
 TakeEdit take_edit_rate(const Take& take, int rate)
 {
-    TakeEdit edit = edit_of(take, "taxa " + std::to_string(rate) + "/s");
+    TakeEdit edit = edit_of(take, texts::format(texts::change_rate, rate));
     edit.rate = rate;
     return edit;
 }
@@ -326,6 +327,7 @@ TakeEdit take_edit_capture(const Take& take, size_t at, const std::vector<TakeNe
     at = std::min(at, edit.shots.size());
     long long number = take.next_number;
     std::vector<TakeShot> fresh;
+    std::string names;
     for (const TakeNewCapture& c : captures) {
         const std::string name = take_shot_name(number++);
         TakeShot shot{name, c.duration, ""};
@@ -335,15 +337,18 @@ TakeEdit take_edit_capture(const Take& take, size_t at, const std::vector<TakeNe
             edit.arrivals.push_back({c.raw_temp, shot.raw});
         }
         fresh.push_back(shot);
-        edit.what += (edit.what.empty() ? "captura " : ", ") + name;
+        names += (names.empty() ? "" : ", ") + name;
     }
+    if (!names.empty())
+        edit.what = texts::format(texts::change_capture, names);
     edit.shots.insert(edit.shots.begin() + long(at), fresh.begin(), fresh.end());
     return edit;
 }
 
 TakeEdit take_edit_sound(const Take& take, const TakeSound& sound, const std::string& temp)
 {
-    TakeEdit edit = edit_of(take, (take.sound.file.empty() ? "som " : "trocar o som por ") + sound.file);
+    const texts::Text what = take.sound.file.empty() ? texts::change_sound : texts::change_sound_replaced;
+    TakeEdit edit = edit_of(take, texts::format(what, sound.file));
     edit.sound = sound;
     if (!temp.empty())
         edit.arrivals.push_back({temp, sound.file});
@@ -352,16 +357,17 @@ TakeEdit take_edit_sound(const Take& take, const TakeSound& sound, const std::st
 
 TakeEdit take_edit_sound_remove(const Take& take)
 {
-    TakeEdit edit = edit_of(take, "retirar o som " + take.sound.file);
+    TakeEdit edit = edit_of(take, texts::format(texts::change_sound_removed, take.sound.file));
     edit.sound = TakeSound{};
     return edit;
 }
 
 TakeEdit take_edit_sound_shift(const Take& take, int frames)
 {
-    TakeEdit edit = edit_of(take, "deslocar o som " + std::string(frames < 0 ? "" : "+") +
-                                      std::to_string(frames) + " quadro" +
-                                      (frames == 1 || frames == -1 ? "" : "s"));
+    const std::string signed_frames = (frames < 0 ? "" : "+") + std::to_string(frames);
+    TakeEdit edit = edit_of(take, texts::format(frames == 1 || frames == -1 ? texts::change_sound_shift
+                                                                            : texts::change_sound_shift_frames,
+                                                signed_frames));
     const long start = long(take.sound.start) + frames;
     edit.sound.start = int(std::max<long>(-kTakeMaxSoundShift, std::min<long>(kTakeMaxSoundShift, start)));
     return edit;
@@ -369,7 +375,7 @@ TakeEdit take_edit_sound_shift(const Take& take, int frames)
 
 TakeEdit take_edit_sound_on(const Take& take, bool on)
 {
-    TakeEdit edit = edit_of(take, on ? "ligar o som" : "desligar o som");
+    TakeEdit edit = edit_of(take, texts::tr(on ? texts::change_sound_on : texts::change_sound_off));
     edit.sound.on = on;
     return edit;
 }
@@ -393,7 +399,7 @@ std::string take_sound_name(const Take& take, const std::string& ext)
 
 TakeEdit take_edit_unlisted(const Take& take, const std::vector<std::string>& unlisted)
 {
-    TakeEdit edit = edit_of(take, "recolocar capturas fora da lista");
+    TakeEdit edit = edit_of(take, texts::tr(texts::change_unlisted_back));
     for (const std::string& file : unlisted) {
         const long long number = take_shot_number(file);
         auto at = std::find_if(edit.shots.begin(), edit.shots.end(), [&](const TakeShot& s) {
@@ -462,7 +468,7 @@ bool take_mark_change(Take& take, TakeHistory& history, long film_frame, const s
         return false;
     const long frame = take_mark_frame(take.sound, film_frame);
     if (frame < -kTakeMaxMarkFrame || frame > kTakeMaxMarkFrame) {
-        why = "o quadro está longe demais do começo do som";
+        why = texts::tr(texts::mark_too_far_from_sound);
         return false;
     }
     TakeMarks marks = take.marks;
@@ -486,8 +492,8 @@ bool take_mark_change(Take& take, TakeHistory& history, long film_frame, const s
         return false;
     step.marks_after = take.marks;
     step.view_before = step.view_after = view;
-    step.what = text.empty() ? "tirar a marca do quadro " + std::to_string(film_frame + 1)
-                             : "marca \"" + text + "\" no quadro " + std::to_string(film_frame + 1);
+    step.what = text.empty() ? texts::format(texts::change_mark_removed, film_frame + 1)
+                             : texts::format(texts::change_mark, text, film_frame + 1);
     history.record(std::move(step));
     return true;
 }
@@ -512,7 +518,7 @@ bool take_undo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     edit.rate = step.rate_before;
     edit.rotation = step.rotation_before;
     edit.sound = step.sound_before;
-    edit.what = "desfazer: " + step.what;
+    edit.what = texts::format(texts::change_undo, step.what);
     if (!take_apply(take, edit, why))
         return false;
     view = step.view_before;
@@ -541,7 +547,7 @@ bool take_redo(Take& take, TakeHistory& history, TakeView& view, std::string& wh
     edit.rate = step.rate_after;
     edit.rotation = step.rotation_after;
     edit.sound = step.sound_after;
-    edit.what = "refazer: " + step.what;
+    edit.what = texts::format(texts::change_redo, step.what);
     if (!take_apply(take, edit, why))
         return false;
     view = step.view_after;

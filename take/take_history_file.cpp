@@ -1,6 +1,7 @@
 #include "take/take_history_file.h"
 
 #include "take/take_io.h"
+#include "texts/take_texts.h"
 
 #include <algorithm>
 #include <map>
@@ -267,13 +268,13 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) {
         if (errno != ENOENT)
-            why = "o histórico de desfazer (take.history) não pôde ser lido";
+            why = texts::tr(texts::history_unreadable);
         return false;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBytes) {
         ::close(fd);
-        why = "o histórico de desfazer (take.history) não é um arquivo comum";
+        why = texts::tr(texts::history_not_regular);
         return false;
     }
     std::string text(size_t(st.st_size), '\0');
@@ -299,7 +300,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
         } else if (!listed) {
             listed = true;
             if (line != "list " + list_hash(take)) {
-                why = "o histórico de desfazer é de outra lista da tomada e foi deixado de lado";
+                why = texts::tr(texts::history_of_other_list);
                 return false;
             }
         } else if ((line.compare(0, 3, "s- ") == 0 || line.compare(0, 3, "s+ ") == 0) &&
@@ -342,7 +343,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
     if (ended && std::getline(in, line))
         bad = true;
     if (bad || !ended || !listed) {
-        why = "o histórico de desfazer (take.history) está danificado e foi deixado de lado";
+        why = texts::tr(texts::history_damaged);
         return false;
     }
     // Undo steps back from the list as it is; redo steps on from it.
@@ -360,7 +361,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
             step.marks_changed = true;
             step.marks_after = marks;
             if (!replay_marks(marks, s->marks, true)) {
-                why = "o histórico de desfazer não corresponde às marcas do som e foi deixado de lado";
+                why = texts::tr(texts::history_not_marks);
                 return false;
             }
             step.marks_before = marks;
@@ -371,7 +372,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
             step.rotation_before = step.rotation_after = rotation;
         if (rate != step.rate_after || sound != step.sound_after || rotation != step.rotation_after ||
             !rebuild(at, s->prefix, s->suffix, s->plus, s->minus, step.before)) {
-            why = "o histórico de desfazer não corresponde à tomada e foi deixado de lado";
+            why = texts::tr(texts::history_not_take);
             return false;
         }
         at = step.before;
@@ -392,7 +393,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
             step.marks_changed = true;
             step.marks_before = marks;
             if (!replay_marks(marks, s->marks, false)) {
-                why = "o histórico de desfazer não corresponde às marcas do som e foi deixado de lado";
+                why = texts::tr(texts::history_not_marks);
                 return false;
             }
             step.marks_after = marks;
@@ -403,7 +404,7 @@ bool take_history_load(const Take& take, TakeHistory& history, std::string& why)
             step.rotation_before = step.rotation_after = rotation;
         if (rate != step.rate_before || sound != step.sound_before || rotation != step.rotation_before ||
             !rebuild(at, s->prefix, s->suffix, s->minus, s->plus, step.after)) {
-            why = "o histórico de desfazer não corresponde à tomada e foi deixado de lado";
+            why = texts::tr(texts::history_not_take);
             return false;
         }
         at = step.after;

@@ -2,6 +2,7 @@
 
 #include "files/file_errors.h"
 #include "take/take_io.h"
+#include "texts/take_texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,13 +141,13 @@ int take_journal_read(const std::string& dir, TakeJournal& journal, std::string&
     if (fd < 0) {
         if (errno == ENOENT)
             return 0;
-        why = "o diário da tomada não pôde ser lido: " + file_error_text(errno);
+        why = texts::format(texts::journal_unreadable, file_error_text(errno));
         return -1;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes) {
         ::close(fd);
-        why = "o diário da tomada não é um arquivo comum";
+        why = texts::tr(texts::journal_not_regular);
         return -1;
     }
     std::string text(size_t(st.st_size), '\0');
@@ -182,7 +183,7 @@ int take_journal_read(const std::string& dir, TakeJournal& journal, std::string&
     }
     if (!ended || at != text.size()) {
         journal = TakeJournal{};
-        why = "o diário da tomada está incompleto ou danificado";
+        why = texts::tr(texts::journal_damaged);
         return -1;
     }
     return 1;
@@ -203,8 +204,7 @@ bool take_journal_move(const std::string& dir, const std::vector<TakeMove>& move
         if (err != 0) {
             std::fprintf(stderr, "Cannot move %s to %s: %s\n", from.c_str(), to.c_str(),
                          std::strerror(err));
-            why = "não foi possível mover " + moves[i].from + " para " + moves[i].to + ": " +
-                  file_error_text(err);
+            why = texts::format(texts::move_failed, moves[i].from, moves[i].to, file_error_text(err));
             take_journal_move_back(dir, std::vector<TakeMove>(moves.begin(), moves.begin() + long(i)));
             return false;
         }

@@ -1,6 +1,7 @@
 #include "take/take_list.h"
 
 #include "files/file_replacement.h"
+#include "texts/take_texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -361,29 +362,29 @@ std::string take_problem_text(TakeLineProblem why)
 {
     switch (why) {
     case TakeLineProblem::TooLong:
-        return "linha longa demais";
+        return texts::tr(texts::line_too_long);
     case TakeLineProblem::NoDuration:
-        return "falta a duração";
+        return texts::tr(texts::take_line_no_duration);
     case TakeLineProblem::NotAName:
-        return "não é um nome de arquivo da pasta da tomada";
+        return texts::tr(texts::take_line_not_a_name);
     case TakeLineProblem::BadDuration:
-        return "a duração não é um número inteiro de 1 a " + std::to_string(kTakeMaxDuration);
+        return texts::format(texts::take_line_bad_duration, kTakeMaxDuration);
     case TakeLineProblem::BadRate:
-        return "a taxa não é 12, 15, 24, 25 nem 30 (a tomada toca a 30)";
+        return texts::tr(texts::take_line_bad_rate);
     case TakeLineProblem::TheList:
-        return "é a própria lista da tomada, não uma imagem";
+        return texts::tr(texts::take_line_is_the_list);
     case TakeLineProblem::Missing:
-        return "o arquivo não está na pasta da tomada";
+        return texts::tr(texts::take_line_missing);
     case TakeLineProblem::LinkToNothing:
-        return "um link para um arquivo que não existe";
+        return texts::tr(texts::take_line_link_to_nothing);
     case TakeLineProblem::LinkOutside:
-        return "um link que leva para fora da pasta da tomada";
+        return texts::tr(texts::take_line_link_outside);
     case TakeLineProblem::NotRegular:
-        return "não é um arquivo comum";
+        return texts::tr(texts::not_a_regular_file);
     case TakeLineProblem::BadRotation:
-        return "o giro não é 90, 180 nem 270 graus, ou é uma segunda linha de giro";
+        return texts::tr(texts::take_line_bad_rotation);
     case TakeLineProblem::BadSound:
-        return "não é uma linha de som (#sound ARQUIVO INÍCIO on|off), ou é uma segunda";
+        return texts::tr(texts::take_line_bad_sound);
     }
     return "";
 }

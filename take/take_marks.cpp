@@ -1,6 +1,7 @@
 #include "take/take_marks.h"
 
 #include "take/take_io.h"
+#include "texts/take_texts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -115,17 +116,17 @@ std::string take_mark_problem_text(TakeMarkProblem why)
 {
     switch (why) {
     case TakeMarkProblem::TooLong:
-        return "linha longa demais";
+        return texts::tr(texts::line_too_long);
     case TakeMarkProblem::BadFrame:
-        return "não começa com um quadro do som (um número inteiro de -999999 a 999999)";
+        return texts::tr(texts::mark_line_bad_frame);
     case TakeMarkProblem::NoText:
-        return "falta o texto da marca";
+        return texts::tr(texts::mark_line_no_text);
     case TakeMarkProblem::BadText:
-        return "o texto tem caracteres de controle ou não é UTF-8";
+        return texts::tr(texts::mark_line_bad_text);
     case TakeMarkProblem::LongText:
-        return "o texto passa de " + std::to_string(kTakeMarkMaxBytes) + " bytes";
+        return texts::format(texts::mark_line_long_text, kTakeMarkMaxBytes);
     case TakeMarkProblem::Twice:
-        return "uma segunda marca no mesmo quadro";
+        return texts::tr(texts::mark_line_twice);
     }
     return "";
 }
@@ -135,9 +136,9 @@ bool take_mark_clean(const std::string& typed, std::string& text, std::string& w
     text = trimmed(typed);
     why.clear();
     if (!drawable_utf8(text))
-        why = "a marca tem caracteres de controle ou não é UTF-8";
+        why = texts::tr(texts::mark_bad_text);
     else if (text.size() > kTakeMarkMaxBytes)
-        why = "a marca passa de " + std::to_string(kTakeMarkMaxBytes) + " bytes";
+        why = texts::format(texts::mark_too_long, kTakeMarkMaxBytes);
     if (!why.empty())
         text.clear();
     return why.empty();
@@ -150,13 +151,13 @@ TakeMarksRead take_marks_read(const std::string& dir)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT)
-            read.problem = std::string("marks.txt não pôde ser lido: ") + std::strerror(errno);
+            read.problem = texts::format(texts::marks_unreadable, std::strerror(errno));
         return read;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBytes) {
         ::close(fd);
-        read.problem = "marks.txt não é um arquivo comum ou é grande demais";
+        read.problem = texts::tr(texts::marks_not_regular);
         return read;
     }
     std::string text(size_t(st.st_size), '\0');
@@ -205,7 +206,7 @@ TakeMarksRead take_marks_read(const std::string& dir)
 
 std::string take_marks_text(const TakeMarks& marks)
 {
-    std::string text = "# Marcas do som: QUADRO-DO-SOM TEXTO (o quadro 0 é o primeiro do som)\n";
+    std::string text = std::string(texts::tr(texts::marks_file_heading)) + "\n";
     for (const auto& mark : marks)
         text += std::to_string(mark.first) + " " + mark.second + "\n";
     return text;

@@ -2,6 +2,7 @@
 // current frame, letterboxed, and the banner over either.
 #include "viewer/image_viewer.h"
 
+#include "texts/media_texts.h"
 #include "viewer/picture_log.h"
 
 #include "viewer/placement.h"
@@ -229,7 +230,7 @@ void draw_banner(int overlay, int view_w, int view_h)
     glRecti(x0, y0, x0 + box_w, y0 + box_h);
     gl_color(FL_YELLOW);
     gl_font(FL_TIMES, 50);
-    const char* text = overlay == 2 ? "..Processing.." : "...SALVANDO...";
+    const char* text = texts::tr(overlay == 2 ? texts::banner_processing : texts::banner_saving);
     gl_draw(text, x0 + (box_w - gl_text_width(text)) / 2,
             y0 + (box_h - gl_height()) / 2 + gl_descent());
 }
@@ -238,7 +239,7 @@ void draw_caption(int view_h)
 {
     gl_color(FL_RED);
     gl_font(FL_TIMES, 20);
-    gl_draw("CÂMERA", 35, view_h - 30);
+    gl_draw(texts::tr(texts::caption_camera), 35, view_h - 30);
 }
 
 }  // namespace

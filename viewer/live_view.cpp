@@ -5,6 +5,7 @@
 #include "capture/video_capture.h"
 #include "hooks/host_hooks.h"
 #include "plugins/plugin_host.h"
+#include "texts/media_texts.h"
 #include "viewer/playback_clock.h"
 
 int64_t ImageViewer::clk_before = 0;
@@ -48,7 +49,7 @@ bool ImageViewer::live_step()
         return true;
     }
     if (waiting != 1 || video_getframe(live_frame) != 1) {
-        setMessage("Câmera aparentemente desligada. Aplicação em modo Memória.");
+        setMessage(texts::tr(texts::camera_seems_off));
         live = 0;
         // Without a camera the flicker has nothing to alternate with; left
         // on, every draw would come back here and show nothing.
