@@ -18,6 +18,7 @@
 #include "texts/capture_texts.h"
 #include "texts/export_texts.h"
 #include "texts/station_texts.h"
+#include "texts/take_texts.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
@@ -531,7 +532,7 @@ void ZivoCaptureUI::captures_added(const std::vector<TakeShot>& shots_before, in
             }
         }
         record_take_step(shots_before, point_before, cell_before,
-                         texts::format(texts::capture_step, files));
+                         texts::format(texts::change_capture, files));
     }
     update_totals();
 }

@@ -41,7 +41,7 @@ std::string seconds_text(double seconds)
         std::snprintf(text, sizeof text, "%.2f", seconds);
     return texts::format(seconds >= 3600 ? texts::duration_hours
                          : seconds >= 60 ? texts::duration_minutes
-                                         : texts::duration_seconds,
+                                         : texts::seconds,
                          text);
 }
 

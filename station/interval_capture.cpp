@@ -83,7 +83,7 @@ std::string IntervalCapture::text(double now) const
         std::snprintf(seconds, sizeof seconds, "%.1f", left);
         if (char* dot = std::strchr(seconds, '.'))
             *dot = ',';
-        w = texts::format(texts::interval_wait_seconds, seconds);
+        w = texts::format(texts::seconds, seconds);
     }
     if (paused_)
         return texts::format(texts::interval_paused, missed_);

@@ -380,7 +380,7 @@ std::string take_problem_text(TakeLineProblem why)
     case TakeLineProblem::LinkOutside:
         return texts::tr(texts::take_line_link_outside);
     case TakeLineProblem::NotRegular:
-        return texts::tr(texts::not_a_regular_file);
+        return texts::tr(texts::not_regular_file);
     case TakeLineProblem::BadRotation:
         return texts::tr(texts::take_line_bad_rotation);
     case TakeLineProblem::BadSound:

@@ -160,7 +160,6 @@ inline constexpr Text kept_capture_written =
 inline constexpr Text kept_captures_written =
     Text("As capturas guardadas na memória foram gravadas na tomada.");
 // A step of the undo history: the files the capture added
-inline constexpr Text capture_step = Text("captura {1}");
 inline constexpr Text capture_not_saved_dropped =
     Text("A captura não pôde ser gravada na pasta da tomada e foi descartada.\nMotivo: {1}.");
 inline constexpr Text capture_not_saved_kept =

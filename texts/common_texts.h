@@ -12,4 +12,6 @@ inline constexpr Text quit = Text("Sair");
 inline constexpr Text and_more_problems = Text("(e mais {1})");
 // A file that is a folder, a device or a pipe
 inline constexpr Text not_regular_file = Text("não é um arquivo comum");
+// A length of time in seconds, the number formatted by the caller
+inline constexpr Text seconds = Text("{1} s");
 }  // namespace texts

@@ -1,5 +1,6 @@
 // The texts of media (sounds, exports), sound output, plugins and the viewer.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
 // Export presets, as the export dialogs list them
@@ -25,7 +26,6 @@ inline constexpr Text size_over_library_bound = Text("O FFmpeg não trabalha com
 // Sound files: how long, and why one is refused
 inline constexpr Text duration_hours = Text("{1} horas");
 inline constexpr Text duration_minutes = Text("{1} minutos");
-inline constexpr Text duration_seconds = Text("{1} s");
 inline constexpr Text sound_not_opened = Text("o arquivo não pôde ser aberto: {1}");
 inline constexpr Text sound_not_regular = Text("não é um arquivo comum (é uma pasta, um FIFO ou um dispositivo)");
 inline constexpr Text sound_header_over_maximum = Text("o cabeçalho diz que o som dura {1}, mais que o máximo "

@@ -118,7 +118,6 @@ inline constexpr Text hook_exit_code = Text("terminou com o código {1}");
 inline constexpr Text hook_killed_by_signal = Text("terminou pelo sinal {1}");
 // Interval capture on the status line
 inline constexpr Text interval_wait_minutes = Text("{1} min {2} s");
-inline constexpr Text interval_wait_seconds = Text("{1} s");
 inline constexpr Text interval_paused = Text("Intervalo pausado: câmera desligada ({1} perdidas)");
 inline constexpr Text interval_counting =
     Text("Intervalo: {1} de {2}, próxima em {3} (uma tecla para)");

@@ -1,5 +1,6 @@
 // The texts of the take and its files: problems found reading them, changes named for undo.
 #pragma once
+#include "texts/common_texts.h"
 #include "texts/text.h"
 namespace texts {
 // Why a file operation failed
@@ -26,7 +27,6 @@ inline constexpr Text take_line_is_the_list = Text("é a própria lista da tomad
 inline constexpr Text take_line_missing = Text("o arquivo não está na pasta da tomada");
 inline constexpr Text take_line_link_to_nothing = Text("um link para um arquivo que não existe");
 inline constexpr Text take_line_link_outside = Text("um link que leva para fora da pasta da tomada");
-inline constexpr Text not_a_regular_file = Text("não é um arquivo comum");
 inline constexpr Text take_line_bad_rotation = Text("o giro não é 90, 180 nem 270 graus, ou é uma segunda "
     "linha de giro");
 inline constexpr Text take_line_bad_sound = Text("não é uma linha de som (#sound ARQUIVO INÍCIO on|off), ou é "
