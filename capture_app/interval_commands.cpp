@@ -50,9 +50,13 @@ void ZivoCaptureUI::interval_ended()
     imgv->corner_text.clear();
     imgv->redraw();
     const int taken = interval_.taken(), missed = interval_.missed();
-    const std::string text = missed > 0
-                                 ? texts::format(texts::interval_ended_some_missed, taken, missed)
-                                 : texts::format(texts::interval_ended, taken);
+    std::string text;
+    if (missed > 0)
+        text = texts::format(texts::interval_ended_some_missed, taken, missed);
+    else if (taken == 1)
+        text = texts::tr(texts::interval_ended_one);
+    else
+        text = texts::format(texts::interval_ended, taken);
     std::printf("Interval ended: %d taken, %d missed\n", taken, missed);
     std::fflush(stdout);
     station_event(JsonValue::object()

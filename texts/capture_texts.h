@@ -260,6 +260,7 @@ inline constexpr Text hook_failed = Text("O programa depois da captura ({1}) {2}
 inline constexpr Text hook_not_started = Text("O programa depois da captura não começou: {1}.");
 
 // Interval shooting
+inline constexpr Text interval_ended_one = Text("Intervalo terminado: 1 captura.");
 inline constexpr Text interval_ended = Text("Intervalo terminado: {1} capturas.");
 inline constexpr Text interval_ended_some_missed =
     Text("Intervalo terminado: {1} capturas, {2} perdidas com a câmera desligada.");
