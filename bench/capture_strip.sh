@@ -34,19 +34,29 @@ run() {  # run TAKE MODE
     bash "$src/tests/support/with_xvfb.sh" "$build/capture_strip" "$source" "$1" "$2" \
         2>/dev/null | grep '^captures' | tee -a "$work/out"
 }
+# The scroll step moves by a third between runs of one take (a run's
+# place in the sequence counts), so the 5,000 and the 10 alternate, three
+# times each, and their medians are compared.
 run "$work/take-5000" nostrip
-run "$work/take-5000" strip
-run "$work/take-10" strip
+for round in 1 2 3; do
+    run "$work/take-5000" strip
+    run "$work/take-10" strip
+done
 run "$work/take-5000-sound" strip
 python3 - "$work/out" <<'PY'
-import re, sys
+import re, statistics, sys
 rows = [re.search(r"captures (\d+), strip (\w+): resident ([\d.]+) MB; thumbnails ([\d.]+) MB; "
                   r"scroll step median ([\d.]+) ms; cells drawn (\d+)", l).groups() for l in open(sys.argv[1])]
-off, on, small, sound = rows
+off, sound = rows[0], rows[-1]
+big, small = rows[1:-1:2], rows[2:-1:2]
+on = big[0]
+step = statistics.median(float(r[4]) for r in big)
+step_small = statistics.median(float(r[4]) for r in small)
 print(f"5000 captures: the strip adds {float(on[2]) - float(off[2]):.1f} MB resident "
-      f"({on[3]} MB of thumbnails); scroll step 5000 / 10 captures: "
-      f"{float(on[4]) / max(float(small[4]), 1e-6):.2f}x; per cell drawn ({on[5]} / {small[5]} cells): "
-      f"{float(on[4]) / int(on[5]) / max(float(small[4]) / int(small[5]), 1e-9):.2f}x")
+      f"({on[3]} MB of thumbnails); scroll step (median of 3 runs) {step:.3f} ms against "
+      f"{step_small:.3f} ms for 10 captures: {step / max(step_small, 1e-6):.2f}x; per cell drawn "
+      f"({on[5]} / {small[0][5]} cells): "
+      f"{step / int(on[5]) / max(step_small / int(small[0][5]), 1e-9):.2f}x")
 print(f"5000 captures with a 4-minute sound: scroll step {float(sound[4]):.3f} ms against "
-      f"{float(on[4]):.3f} ms without, {float(sound[4]) / max(float(on[4]), 1e-6):.2f}x")
+      f"{step:.3f} ms without, {float(sound[4]) / max(step, 1e-6):.2f}x")
 PY
