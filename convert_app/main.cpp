@@ -28,7 +28,6 @@
 #include <thread>
 
 #include <getopt.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -191,24 +190,11 @@ void read_input(const Options& o, CaptureQueue& queue, Reading& reading)
 // busy, few enough that memory does not grow with the input.
 const std::size_t kQueuedCaptures = 3;
 
-// Every capture is a picture decoded, converted and freed, a few megabytes
-// each (25 MB at 4K). With malloc's defaults each such block goes back to the
-// system when freed and its pages fault in anew for the next capture, which
-// was a sixth of a PNG or ProRes export's time. Kept in the heap, they are
-// reused; the converter holds a handful of pictures at a time, so what stays
-// is bounded too.
-void reuse_picture_memory()
-{
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     texts::use_reader_language();
-    reuse_picture_memory();
     Options o;
     const int status = parse(argc, argv, o);
     if (status >= 0)
