@@ -10,9 +10,10 @@
 # should not grow with the take: COUNT_4K captures, 30 by default,
 # COUNT_4K=300 for the full run (minutes on two cores).
 # PRESETS chooses the presets of the first take (PRESETS= skips it, to run the
-# 4K take alone).
+# 4K take alone; COUNT_4K=0 skips the 4K take).
 # Usage: bench/export_presets.sh [build-dir]   (COUNT=60 COUNT_4K=30 SIZE=1280x720)
 set -euo pipefail
+set -f  # the peers' filter graphs hold brackets, not file patterns
 build="$(cd "${1:-build}" && pwd)"
 count=${COUNT:-60}
 count_4k=${COUNT_4K:-30}
@@ -42,7 +43,10 @@ peer_args() {
     master) echo "-c:v ffv1 -level 3 -g 1 -pix_fmt bgr0" ;;
     png) echo "-c:v png -pix_fmt rgb24" ;;
     tiff) echo "-c:v tiff -pix_fmt rgb24" ;;
-    gif) echo "-c:v gif -loop 0" ;;
+    # A palette of its own for each picture, undithered, as the preset
+    # makes (ffmpeg's plain gif encoder would map every picture to one fixed
+    # palette: another, coarser file).
+    gif) echo "-filter_complex split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1:dither=none -c:v gif -loop 0" ;;
     webp) echo "-c:v libwebp_anim -quality 90 -loop 0 -pix_fmt yuv420p" ;;
     esac
 }
@@ -78,7 +82,9 @@ if [ -n "$presets" ]; then
     done
 fi
 
-make_take "$work/take4k" 3840x2160 "$count_4k"
-echo "4K take of $count_4k captures"
-compare "$work/take4k" edit "4K edit (ProRes)"
-compare "$work/take4k" png "4K png"
+if [ "$count_4k" -gt 0 ]; then
+    make_take "$work/take4k" 3840x2160 "$count_4k"
+    echo "4K take of $count_4k captures"
+    compare "$work/take4k" edit "4K edit (ProRes)"
+    compare "$work/take4k" png "4K png"
+fi
