@@ -4,6 +4,7 @@
 // the first white picture within 1 ms and the sound lasts the film, at 24,
 // 12 and 25 pictures a second. Both streams are decoded by FFmpeg's own
 // tools, not by the code under test.
+#include "tests/support/command_output.h"
 #include "tests/media/video_test_support.h"
 #include "tests/support/file_text.h"
 
@@ -33,16 +34,7 @@ std::string q(const std::string& path)
 // What a command writes on standard output.
 std::string output_of(const std::string& command)
 {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr)
-        return out;
-    char block[65536];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, p)) > 0)
-        out.append(block, n);
-    pclose(p);
-    return out;
+    return command_output(command + " 2>/dev/null");
 }
 
 // The take: captures of 12 real frames, black then white, `pairs` times,

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "tests/support/command_output.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_dir.h"
 #include "texts/text.h"
 
 // Every section at once: two entries of one name do not compile.
@@ -35,17 +35,6 @@ namespace {
 
 const fs::path kSource = ZIVO_SOURCE_DIR;
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 std::string catalogue_files() {
     std::string list;
     const std::string suffix = "_texts.h";
@@ -64,7 +53,7 @@ TEST(Catalogue, EachWordingIsWrittenOnce) {
     const std::string files = catalogue_files();
     ASSERT_FALSE(files.empty());
     const std::string pot =
-        run("xgettext --from-code=UTF-8 -C -k -kText --no-wrap -o - " + files + " 2>&1");
+        command_output("xgettext --from-code=UTF-8 -C -k -kText --no-wrap -o - " + files + " 2>&1");
     ASSERT_NE(pot.find("msgid \"\""), std::string::npos) << pot;
     std::istringstream lines(pot);
     std::string line;
@@ -82,10 +71,7 @@ TEST(Catalogue, EveryEntryIsInTheExtractedForm) {
     const std::regex any(R"(constexpr)");
     for (const auto& e : fs::directory_iterator(kSource / "texts")) {
         if (e.path().extension() != ".h" || e.path().filename() == "text.h") continue;
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string s = ss.str();
+        const std::string s = slurp(e.path().string());
         const auto count = [&s](const std::regex& r) {
             return std::distance(std::sregex_iterator(s.begin(), s.end(), r), std::sregex_iterator());
         };
@@ -95,10 +81,7 @@ TEST(Catalogue, EveryEntryIsInTheExtractedForm) {
 
 // The string literals of one source file, comments left out.
 std::vector<std::pair<int, std::string>> literals(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string s = ss.str();
+    const std::string s = slurp(file.string());
     std::vector<std::pair<int, std::string>> out;
     int line = 1;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -186,7 +169,8 @@ TEST(Catalogue, NoPortugueseTextOutsideIt) {
 // A gettext catalogue of the zivo domain replaces the wording for a reader
 // who asks for its language.
 TEST(Catalogue, ReaderLanguageComesFromAGettextCatalogue) {
-    const fs::path dir = fs::temp_directory_path() / ("zivo_texts_" + std::to_string(getpid()));
+    const testsupport::TempDir temp("zivo_texts");
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "en" / "LC_MESSAGES");
     {
         std::ofstream po(dir / "en.po");
@@ -208,7 +192,6 @@ TEST(Catalogue, ReaderLanguageComesFromAGettextCatalogue) {
     EXPECT_EQ(texts::format(kPhoto, "a.jpg", "tomada"), "Photo in tomada: a.jpg.");
     EXPECT_STREQ(texts::tr(kUntranslated), "Câmera reconectada.");
     unsetenv("LANGUAGE");
-    fs::remove_all(dir);
 }
 
 }  // namespace
