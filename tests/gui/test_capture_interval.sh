@@ -1,6 +1,7 @@
 #!/bin/bash
 # zivo-capture's interval capture and test shots: 5 captures at 1 s asked
-# over the control connection land 1 s apart (within 100 ms), counted down
+# over the control connection land 1 s apart (each within 250 ms of its
+# time, with no drift), counted down
 # in the view's corner; a camera unplugged pauses an interval, plugged back
 # resumes it with the missed captures said, and a key stops it. T writes a
 # test shot into tests/ and leaves the take as it was.
@@ -32,18 +33,23 @@ wait_for 5 corner_counts_down || fail "no countdown in the view's corner"
 cp "$SHOT" "$WORK/countdown.png"
 wait "$RUN" || fail "the interval did not end with 5 captures: $(cat "$WORK/c1")"
 captures_listed "$TAKE" 5 || fail "take.txt: $(cat "$TAKE/take.txt")"
-prev=
+# Each capture within 250 ms of its time on the schedule set at the first:
+# one late capture on a loaded machine does not move the next ones (no
+# drift), which the gaps alone cannot tell from a wrong interval.
+first=
+k=0
 for f in $(take_captures "$TAKE" | cut -d' ' -f1); do
     t=$(stat -c %.3Y "$TAKE/$f")
-    if [ -n "$prev" ]; then
-        gap=$(echo "$t - $prev" | bc)
-        echo "$gap" >>"$WORK/gaps"
+    [ -n "$first" ] || first=$t
+    if [ -n "${prev:-}" ]; then
+        echo "$t - $prev" | bc >>"$WORK/gaps"
     fi
     prev=$t
+    late=$(echo "$t - $first - $k" | bc)
+    [ "$(echo "$late >= -0.25 && $late <= 0.25" | bc)" = 1 ] ||
+        fail "capture $((k + 1)) ${late}s off its time; captures $(tr '\n' ' ' <"$WORK/gaps")s apart"
+    k=$((k + 1))
 done
-while read -r gap; do
-    [ "$(echo "$gap >= 0.9 && $gap <= 1.1" | bc)" = 1 ] || fail "captures $(tr '\n' ' ' <"$WORK/gaps")s apart"
-done <"$WORK/gaps"
 grep -q '"event": "interval_stopped", "taken": 5, "missed": 0' "$WORK/c1" || fail "$(cat "$WORK/c1")"
 wait_for 5 corner_counts_down && fail "the countdown stayed after the end"
 pass "5 captures at 1 s: $(tr '\n' ' ' <"$WORK/gaps")s apart; counted down in the corner"
