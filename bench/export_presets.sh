@@ -11,13 +11,17 @@
 # COUNT_4K=300 for the full run (minutes on two cores).
 # PRESETS chooses the presets of the first take (PRESETS= skips it, to run the
 # 4K take alone; COUNT_4K=0 skips the 4K take).
-# Usage: bench/export_presets.sh [build-dir]   (COUNT=60 COUNT_4K=30 SIZE=1280x720)
+# Each command runs RUNS times (3 by default): the median time and the
+# highest peak memory are printed, since one run can move by a tenth with
+# what else the machine does.
+# Usage: bench/export_presets.sh [build-dir]   (COUNT=60 COUNT_4K=30 SIZE=1280x720 RUNS=3)
 set -euo pipefail
 set -f  # the peers' filter graphs hold brackets, not file patterns
 build="$(cd "${1:-build}" && pwd)"
 count=${COUNT:-60}
 count_4k=${COUNT_4K:-30}
 size=${SIZE:-1280x720}
+runs=${RUNS:-3}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -29,9 +33,15 @@ make_take() {  # DIR SIZE COUNT
         >"$1/take.txt"
 }
 
-measure() {  # COMMAND...: prints "seconds peak_kb"
-    /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>&1 || { echo "FAILED: $*" >&2; return 1; }
-    cat "$work/t"
+measure() {  # COMMAND...: prints "median_seconds highest_peak_kb"
+    : >"$work/runs"
+    for _ in $(seq 1 "$runs"); do
+        /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>&1 || { echo "FAILED: $*" >&2; return 1; }
+        cat "$work/t" >>"$work/runs"
+    done
+    python3 -c 'import statistics, sys
+rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
+print(statistics.median(float(r[0]) for r in rows), max(int(r[1]) for r in rows))' "$work/runs"
 }
 
 # The ffmpeg arguments that write what the preset writes (the same encoder,

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct QueuedCapture {
     std::unique_ptr<zivo::Frame> frame;
@@ -34,11 +35,17 @@ public:
     // The writer takes no more: waiting captures are released, pushes fail.
     void abandon();
 
+    // The writer hands back a frame it has written; the reader fills it again
+    // for a later capture (null when none of that size is spare).
+    void recycle(std::unique_ptr<zivo::Frame> frame);
+    std::unique_ptr<zivo::Frame> spare_frame(int width, int height);
+
 private:
     const std::size_t capacity_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<QueuedCapture> waiting_;
+    std::vector<std::unique_ptr<zivo::Frame>> spare_;
     bool closed_ = false;
     bool abandoned_ = false;
 };
@@ -53,6 +60,7 @@ public:
     }
     int width() const override { return width_; }
     int height() const override { return height_; }
+    zivo::Frame* new_frame() override;
     bool put(zivo::Frame* frame, int frame_time, int duration) override;
     int real_frames() const override { return real_frames_; }
     int captures() const { return captures_; }

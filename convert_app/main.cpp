@@ -292,7 +292,7 @@ int main(int argc, char** argv)
         }
         if (written)
             written = writer.write(*capture.frame, capture.duration);
-        capture.frame.reset();
+        queue.recycle(std::move(capture.frame));
         if (!written)
             queue.abandon();  // the reader stops at its next capture
     }

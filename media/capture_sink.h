@@ -15,6 +15,10 @@ public:
     // Whether one more picture of width x height may be kept. A reader asks
     // before it makes each capture and stops, keeping what it has, on false.
     virtual bool room_for_picture() { return true; }
+    // A frame of width x height for the reader to fill whole: a new one, or
+    // one the sink has done with (a writer that streams the captures hands
+    // its spent frames back, so their pages are not faulted in anew).
+    virtual zivo::Frame* new_frame() { return new zivo::Frame(width(), height()); }
     // Takes the frame, owned from here on, as a capture lasting `duration`
     // real frames. False: nobody wants more, the reader stops.
     virtual bool put(zivo::Frame* frame, int frame_time, int duration) = 0;

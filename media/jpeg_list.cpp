@@ -106,7 +106,7 @@ int VideoEncoder::jpg_read(CaptureSink& sink, const char* dir, int /*mode*/)
         std::FILE* file = open_regular_file(path);
         if (file == nullptr)
             continue;  // already reported; the rest of the directory still loads
-        zivo::Frame* frame = new zivo::Frame(width, height);
+        zivo::Frame* frame = sink.new_frame();
         const bool read = read_JPEG_stream(file, path.c_str(), frame->GetData(), width, height);
         std::fclose(file);
         if (!read) {

@@ -47,7 +47,7 @@ TakeImport take_import(CaptureSink& sink, const std::string& dir, const TakeList
             break;
         }
         const std::string path = dir + "/" + shot.file;
-        auto* frame = new zivo::Frame(width, height);
+        zivo::Frame* frame = sink.new_frame();
         unsigned char* into = turn != 1 ? stored.data() : frame->GetData();
         if (!read_JPEG_into(path.c_str(), into, stored_w, stored_h)) {
             std::fprintf(stderr, "%s cannot be read: its capture is black\n", path.c_str());

@@ -8,6 +8,8 @@
 #include "media/palette_quantizer.h"
 #include "media/video_encoder.h"
 
+#include <vector>
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -16,7 +18,12 @@ namespace {
 
 struct VideoState {
     ffmpeg::CodecContext enc;
-    ffmpeg::Frame picture;      // encoder input, in the encoder's format and size
+    // Encoder inputs, in the encoder's format and size. An encoder that works
+    // on several pictures at once holds some of them; a free one is filled
+    // again rather than a new buffer taken, whose pages would be faulted in
+    // anew for every capture.
+    std::vector<ffmpeg::Frame> pictures;
+    AVFrame* picture = nullptr;  // the one sent last, sent again to repeat it
     ffmpeg::Frame tmp_picture;  // describes the caller's RGB pixels
     ffmpeg::FrameScaler scaler; // RGB24 source to `picture`
     ffmpeg::Frame rgb_picture;  // a paletted encoder's picture before its palette
@@ -38,6 +45,25 @@ int new_picture_buffer(AVFrame* pic, const AVCodecContext* c)
 }
 
 VideoState video;
+
+// A picture of the encoder's no longer held by the encoder, or a new one.
+AVFrame* free_picture(const AVCodecContext* c, int& err)
+{
+    err = 0;
+    for (ffmpeg::Frame& pic : video.pictures)
+        if (av_frame_is_writable(pic.get()))
+            return pic.get();
+    ffmpeg::Frame pic(av_frame_alloc());
+    if (!pic) {
+        err = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    err = new_picture_buffer(pic.get(), c);
+    if (err < 0)
+        return nullptr;
+    video.pictures.push_back(std::move(pic));
+    return video.pictures.back().get();
+}
 
 bool preset_is_rgb(AVPixelFormat format)
 {
@@ -195,14 +221,9 @@ bool open_video(AVFormatContext*, AVStream* st)
         ffmpeg::report("could not open codec\n", err);
         return false;
     }
-    video.picture.reset(av_frame_alloc());
-    AVFrame* pic = video.picture.get();
-    if (pic == nullptr) {
-        std::fputs("Could not allocate picture\n", stderr);
-        return false;
-    }
-    err = new_picture_buffer(pic, c);
-    if (err < 0) {
+    video.pictures.clear();
+    video.picture = nullptr;
+    if (free_picture(c, err) == nullptr) {
         ffmpeg::report("Could not allocate picture\n", err);
         return false;
     }
@@ -218,9 +239,8 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
                        int key, int sw, int sh)
 {
     AVCodecContext* c = video.enc.get();
-    AVFrame* pic = video.picture.get();
     AVFrame* tmp = video.tmp_picture.get();
-    if (c == nullptr || pic == nullptr || tmp == nullptr || pixels == nullptr)
+    if (c == nullptr || tmp == nullptr || pixels == nullptr)
         return false;
     // The whole source picture is scaled to the encoder's size (a paletted
     // one's in RGB first).
@@ -242,10 +262,10 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
         std::fputs("Cannot initialize the conversion context\n", stderr);
         return false;
     }
-    // The encoder may still hold the last picture: then take a fresh buffer
-    // (everything in it is about to be written, so nothing is copied).
-    int err = av_frame_is_writable(pic) ? 0 : new_picture_buffer(pic, c);
-    if (err < 0) {
+    // Everything in the picture is about to be written: a free one will do.
+    int err = 0;
+    AVFrame* pic = free_picture(c, err);
+    if (pic == nullptr) {
         ffmpeg::report("Could not allocate picture\n", err);
         return false;
     }
@@ -265,13 +285,14 @@ bool write_video_frame(AVFormatContext* oc, AVStream* st, int index, unsigned ch
                      pic->linesize[0], reinterpret_cast<uint32_t*>(pic->data[1]));
     }
 
+    video.picture = pic;
     return send_picture(oc, st, c, pic, index, key);
 }
 
 bool repeat_video_frame(AVFormatContext* oc, AVStream* st, int index)
 {
     AVCodecContext* c = video.enc.get();
-    AVFrame* pic = video.picture.get();
+    AVFrame* pic = video.picture;
     if (c == nullptr || pic == nullptr || pic->pts == AV_NOPTS_VALUE)
         return false;
     return send_picture(oc, st, c, pic, index, 0);

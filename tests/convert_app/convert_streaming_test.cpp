@@ -3,11 +3,13 @@
 // and writes exactly the bytes of the export of the whole animation read
 // into memory (the player's load and export).
 #include "file_commands/animation_files.h"
+#include "media/export_preset.h"
 #include "tests/media/video_test_support.h"
 #include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,35 +31,57 @@ void convert_in_memory(const std::string& input, const std::string& output, int 
     ASSERT_TRUE(write_animation_file(list.get(), output));
 }
 
-// Every writer, from a video, a JPEG directory and a take: the streamed files
-// are the files of the export of the whole animation.
+// Every writer and two presets, from a video, a JPEG directory and a take
+// longer than the captures the converter holds at once (so that its frames
+// and the encoder's pictures are used again): the streamed files are the
+// files of the export of the whole animation.
 TEST(ConvertStreaming, EveryWriterSameBytesAsTheWholeExport)
 {
     if (!fs::exists(kConvert))
         GTEST_SKIP() << "zivo-convert not built";
     TempDir dir;
-    List list = make_list(720, 480, {3, 1, 5});
+    const int count = 8;
+    List list = make_list(720, 480, {3, 1, 5, 1, 2, 1, 4, 1});
     const std::string video = dir.file("take.avi");
     ASSERT_TRUE(VideoEncoder().mpg_write(list.get(), video.c_str(), 0, 0));
     const std::string shots = dir.file("shots");
     fs::create_directory(shots);
     ASSERT_EQ(VideoEncoder().jpg_write(list.get(), (shots + "/shot").c_str(), 90), 1);
-    // A take of the same pictures with durations of its own and its rate.
+    auto numbered = [](const std::string& stem, int k, const char* ext) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_%05d", k);
+        return stem + number + ext;
+    };
+    // A take of the same pictures in another order, with durations of its
+    // own and its rate.
     const std::string take = dir.file("take");
     fs::create_directory(take);
-    for (int k = 1; k <= 3; k++)
-        fs::copy_file(shots + "/shot_0000" + std::to_string(k) + ".jpg",
-                      take + "/take_0000" + std::to_string(k) + ".jpg");
-    std::ofstream(take + "/take.txt")
-        << "#rate 12\ntake_00002.jpg 2\ntake_00001.jpg 1\ntake_00003.jpg 3\n";
+    std::ofstream listing(take + "/take.txt");
+    listing << "#rate 12\n";
+    for (int k = count; k >= 1; k--) {
+        fs::copy_file(numbered(shots + "/shot", k, ".jpg"), numbered(take + "/take", k, ".jpg"));
+        listing << numbered("take", k, ".jpg") << " " << 1 + k % 3 << "\n";
+    }
+    listing.close();
 
+    struct Output {
+        const char* ext;
+        const char* preset;  // null: the writer the name asks for
+        bool sequence;       // numbered files
+    };
+    const Output outputs[] = {{".avi", nullptr, false}, {".mpg", nullptr, false},
+                              {".mp4", nullptr, false}, {".mov", nullptr, false},
+                              {".jpg", nullptr, true},  {".png", "png", true},
+                              {".mov", "edit", false}};
     for (const std::string& input : {video, shots, take}) {
-        for (const char* ext : {".avi", ".mpg", ".mp4", ".mov", ".jpg"}) {
-            SCOPED_TRACE(input + " to " + ext);
-            const std::string streamed = dir.file(std::string("streamed") + ext);
-            const std::string whole = dir.file(std::string("whole") + ext);
-            ASSERT_EQ(run("'" + kConvert + "' --size 640x360 '" + input + "' '" + streamed +
-                          "' >/dev/null 2>&1"),
+        for (const Output& out : outputs) {
+            const std::string preset = out.preset ? out.preset : "";
+            SCOPED_TRACE(input + " to " + out.ext + " " + preset);
+            const std::string streamed = dir.file(std::string("streamed") + out.ext);
+            const std::string whole = dir.file(std::string("whole") + out.ext);
+            const std::string preset_option = out.preset ? "--preset " + preset + " " : "";
+            ASSERT_EQ(run("'" + kConvert + "' --size 640x360 " + preset_option + "'" + input +
+                          "' '" + streamed + "' >/dev/null 2>&1"),
                       0);
             List in(imglist_alloc(640, 360));
             if (input == take) {
@@ -71,15 +95,25 @@ TEST(ConvertStreaming, EveryWriterSameBytesAsTheWholeExport)
             } else {
                 ASSERT_TRUE(read_animation_file(in.get(), input, 0));
             }
+            set_video_export_preset(out.preset ? export_preset_named(preset) : nullptr);
             ASSERT_TRUE(write_animation_file(in.get(), whole));
+            set_video_export_preset(nullptr);
             set_video_export_rate(kTakeDefaultRate);
-            if (std::string(ext) == ".jpg") {
-                for (int k = 1; k <= 3; k++) {
-                    const std::string name = "_0000" + std::to_string(k) + ".jpg";
-                    EXPECT_TRUE(slurp(dir.file("streamed" + name)) == slurp(dir.file("whole" + name)))
-                        << name;
+            if (out.sequence) {
+                const int real_frames = imglist_getTotalRealFrames(in.get());
+                // A JPEG list has a file per capture, a preset's sequence one
+                // per real frame.
+                const int files = out.preset ? real_frames : imglist_getTotalFrames(in.get());
+                for (int k = 1; k <= files + 1; k++) {
+                    const std::string name = numbered("", k, out.ext);
+                    ASSERT_EQ(fs::exists(dir.file("streamed" + name)), k <= files) << name;
+                    if (k <= files)
+                        EXPECT_TRUE(slurp(dir.file("streamed" + name)) ==
+                                    slurp(dir.file("whole" + name)))
+                            << name;
+                    fs::remove(dir.file("streamed" + name));
+                    fs::remove(dir.file("whole" + name));
                 }
-                EXPECT_FALSE(fs::exists(dir.file("streamed_00004.jpg")));
             } else {
                 EXPECT_GT(fs::file_size(streamed), 0u);
                 EXPECT_TRUE(slurp(streamed) == slurp(whole));
