@@ -43,7 +43,8 @@ std::string lower_extension(const std::string& name)
 
 }  // namespace
 
-int write_synced_file(const std::string& path, const std::string& bytes)
+int write_synced_file(const std::string& path, const std::string& bytes,
+                      const std::function<void()>& before_sync)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -57,6 +58,8 @@ int write_synced_file(const std::string& path, const std::string& bytes)
         else if (n > 0)
             done += size_t(n);
     }
+    if (err == 0 && before_sync)
+        before_sync();
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -270,18 +273,23 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
             raw = &f;
 
     // Whether the JPEG is whole is told by decoding it to its last line, at
-    // a reduced size, which is also the picture for the view; it goes on
-    // beside the writing, and nothing is decided before both are done.
+    // a reduced size, which is also the picture for the view. It starts once
+    // the bytes are written and goes on while the disk syncs them (so as
+    // not to take the processor from the writing), and nothing is decided
+    // before both are done.
     stills::DecodedPhoto photo;
     std::string undecodable;
-    std::future<bool> decoded = std::async(std::launch::async, [&] {
-        return stills::decodeWholeJpeg(jpeg->bytes, width, height, photo, undecodable);
-    });
+    std::future<bool> decoded;
+    auto start_decoding = [&] {
+        decoded = std::async(std::launch::async, [&] {
+            return stills::decodeWholeJpeg(jpeg->bytes, width, height, photo, undecodable);
+        });
+    };
 
     // The camera's own bytes, untouched, safely on disk before anything
     // else, whole or not.
     shot.jpeg_temp = temp_name(dir, ".jpg");
-    if (const int err = write_synced_file(shot.jpeg_temp, jpeg->bytes)) {
+    if (const int err = write_synced_file(shot.jpeg_temp, jpeg->bytes, start_decoding)) {
         shot.why = "cannot write " + shot.jpeg_temp + ": " + std::strerror(err);
         shot.jpeg_temp.clear();
         shot.keep_in_camera = true;
@@ -299,6 +307,8 @@ void StillsShots::take_shot(const std::string& dir, int width, int height, int d
             return finished();
         }
     }
+
+    ++on_disk_;
 
     // Whole? Every file as long as the camera said, and the JPEG decoded.
     std::string damage;

@@ -10,6 +10,7 @@
 
 #include "frames/frame.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -71,6 +72,9 @@ public:
 
     // Shots asked for and not yet collected.
     int pending() const;
+    // Photographs written and synced so far, whole or not: the first thing
+    // a shot does, before they are checked and named in the take.
+    int photos_on_disk() const { return on_disk_; }
     // The next finished shot, in the order asked; false when none is.
     bool collect(StillsShot& shot);
     // Waits until everything queued has run.
@@ -101,13 +105,18 @@ private:
     bool running_job_ = false;                // under mutex_
     bool stop_ = false;                       // under mutex_
     bool ended_ = false;                      // under mutex_: work() returned
+    std::atomic<int> on_disk_{0};
     std::condition_variable end_;
     std::thread worker_;
 };
 
 // Writes `bytes` as a new file `path` (never over one) and syncs it to disk.
-// 0, or the errno; nothing is left behind on failure.
-int write_synced_file(const std::string& path, const std::string& bytes);
+// 0, or the errno; nothing is left behind on failure. `before_sync`, when
+// given, is called once the bytes are written, before the wait for the disk:
+// work started there goes on while the disk works, without slowing the
+// writing.
+int write_synced_file(const std::string& path, const std::string& bytes,
+                      const std::function<void()>& before_sync = nullptr);
 
 // What the window says of a shot that failed, in Portuguese: its real cause
 // and where the photograph is.
