@@ -36,6 +36,9 @@ make_take() {  # DIR SIZE COUNT
 measure() {  # COMMAND...: prints "median_seconds highest_peak_kb"
     : >"$work/runs"
     for _ in $(seq 1 "$runs"); do
+        # What the last command (or the take's making) wrote is on disk
+        # first, so that neither side pays for the other's writeback.
+        sync
         /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>&1 || { echo "FAILED: $*" >&2; return 1; }
         cat "$work/t" >>"$work/runs"
     done
