@@ -48,11 +48,18 @@ print(statistics.median(float(r[0]) for r in rows), max(int(r[1]) for r in rows)
 }
 
 # The ffmpeg arguments that write what the preset writes (the same encoder,
-# options, pixel format and container).
-peer_args() {
+# options, pixel format and container, and the same colours): a YUV preset
+# at HD sizes and larger is BT.709, tagged, as ours writes it, where ffmpeg
+# by itself would keep the JPEGs' BT.601 (its colorspace filter converts;
+# the scale filter leaves a YUV picture's matrix as it is).
+peer_args() {  # PRESET WIDTH HEIGHT
+    local bt709=""
+    if [ "$2" -ge 1280 ] || [ "$3" -gt 576 ]; then
+        bt709="-vf colorspace=all=bt709:iall=bt470bg:fast=1:range=tv -colorspace bt709 -color_primaries bt709 -color_trc bt709"
+    fi
     case $1 in
-    share) echo "-c:v libx264 -crf 18 -preset medium -profile:v high -pix_fmt yuv420p -movflags +faststart" ;;
-    edit) echo "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le" ;;
+    share) echo "$bt709 -c:v libx264 -crf 18 -preset medium -profile:v high -pix_fmt yuv420p -movflags +faststart" ;;
+    edit) echo "$bt709 -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le" ;;
     master) echo "-c:v ffv1 -level 3 -g 1 -pix_fmt bgr0" ;;
     png) echo "-c:v png -pix_fmt rgb24" ;;
     tiff) echo "-c:v tiff -pix_fmt rgb24" ;;
@@ -60,6 +67,7 @@ peer_args() {
     # makes (ffmpeg's plain gif encoder would map every picture to one fixed
     # palette: another, coarser file).
     gif) echo "-filter_complex split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1:dither=none -c:v gif -loop 0" ;;
+    # WebP's YUV is BT.601 at every size, in ours too.
     webp) echo "-c:v libwebp_anim -quality 90 -loop 0 -pix_fmt yuv420p" ;;
     esac
 }
@@ -68,8 +76,8 @@ extension() {
     case $1 in share) echo mp4 ;; edit) echo mov ;; master) echo mkv ;; *) echo "$1" ;; esac
 }
 
-compare() {  # TAKE PRESET LABEL
-    local take=$1 preset=$2 label=$3 ext
+compare() {  # TAKE SIZE PRESET LABEL
+    local take=$1 width=${2%x*} height=${2#*x} preset=$3 label=$4 ext
     ext=$(extension "$preset")
     rm -rf "$work/ours" "$work/peer"; mkdir -p "$work/ours" "$work/peer"
     local out_ours="$work/ours/film.$ext" out_peer="$work/peer/film.$ext"
@@ -80,7 +88,7 @@ compare() {  # TAKE PRESET LABEL
     fi
     read -r s_ours m_ours < <(measure "$build/zivo-convert" --preset "$preset" "$take" "$out_ours")
     # shellcheck disable=SC2046
-    read -r s_peer m_peer < <(measure ffmpeg -v error -y "${in_peer[@]}" $(peer_args "$preset") \
+    read -r s_peer m_peer < <(measure ffmpeg -v error -y "${in_peer[@]}" $(peer_args "$preset" "$width" "$height") \
         "${out_opts[@]}" "$out_peer")
     printf '%-22s ours %7.2f s %8d KB   ffmpeg %7.2f s %8d KB   ratio %.2f\n' "$label" \
         "$s_ours" "$m_ours" "$s_peer" "$m_peer" "$(python3 -c "print($s_ours / max($s_peer, 0.01))")"
@@ -91,13 +99,13 @@ if [ -n "$presets" ]; then
     make_take "$work/take" "$size" "$count"
     echo "take of $count captures at $size"
     for preset in $presets; do
-        compare "$work/take" "$preset" "$preset"
+        compare "$work/take" "$size" "$preset" "$preset"
     done
 fi
 
 if [ "$count_4k" -gt 0 ]; then
     make_take "$work/take4k" 3840x2160 "$count_4k"
     echo "4K take of $count_4k captures"
-    compare "$work/take4k" edit "4K edit (ProRes)"
-    compare "$work/take4k" png "4K png"
+    compare "$work/take4k" 3840x2160 edit "4K edit (ProRes)"
+    compare "$work/take4k" 3840x2160 png "4K png"
 fi
