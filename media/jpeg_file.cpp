@@ -5,6 +5,7 @@
 #include "frames/memory.h"
 #include "files/file_replacement.h"
 #include "media/jpeg_error.h"
+#include "media/jpeg_input.h"
 #include "media/jpeg_orientation.h"
 #include "media/picture_orientation.h"
 #include "hooks/host_hooks.h"
@@ -297,14 +298,12 @@ bool read_JPEG_stream(std::FILE* file, const char* path, unsigned char* rgb, int
 
 bool read_JPEG_into(const char* path, unsigned char* rgb, int width, int height)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    const JpegInput file(std::fopen(path, "rb"));
+    if (!file) {
         std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
         return false;
     }
-    const bool ok = read_JPEG_stream(file, path, rgb, width, height);
-    std::fclose(file);
-    return ok;
+    return read_JPEG_stream(file.get(), path, rgb, width, height);
 }
 
 bool read_JPEG_stream_size(std::FILE* file, const char* path, int& width, int& height)

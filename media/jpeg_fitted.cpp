@@ -2,6 +2,7 @@
 // reduction (1/2, 1/4, 1/8 of the picture, almost free) as far as it stays
 // at least the fitted size, then the rest of the way by the scaler.
 #include "media/jpeg_file.h"
+#include "media/jpeg_input.h"
 
 #include "media/rgb_fit.h"
 
@@ -48,12 +49,10 @@ bool read_JPEG_stream_fitted(std::FILE* file, const char* path, unsigned char* r
 
 bool read_JPEG_fitted(const char* path, unsigned char* rgb, int width, int height)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    const JpegInput file(std::fopen(path, "rb"));
+    if (!file) {
         std::fprintf(stderr, "read_JPEG_file: can't open %s\n", path);
         return false;
     }
-    const bool ok = read_JPEG_stream_fitted(file, path, rgb, width, height);
-    std::fclose(file);
-    return ok;
+    return read_JPEG_stream_fitted(file.get(), path, rgb, width, height);
 }

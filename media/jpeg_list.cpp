@@ -6,6 +6,7 @@
 #include "media/export_cancel.h"
 #include "media/capture_sink.h"
 #include "media/jpeg_file.h"
+#include "media/jpeg_input.h"
 #include "media/media_progress.h"
 #include "media/video_encoder.h"
 
@@ -103,12 +104,11 @@ int VideoEncoder::jpg_read(CaptureSink& sink, const char* dir, int /*mode*/)
             break;
         }
         const std::string path = prefix + name;
-        std::FILE* file = open_regular_file(path);
-        if (file == nullptr)
+        const JpegInput file(open_regular_file(path));
+        if (!file)
             continue;  // already reported; the rest of the directory still loads
         zivo::Frame* frame = sink.new_frame();
-        const bool read = read_JPEG_stream(file, path.c_str(), frame->GetData(), width, height);
-        std::fclose(file);
+        const bool read = read_JPEG_stream(file.get(), path.c_str(), frame->GetData(), width, height);
         if (!read) {
             delete frame;
             continue;
