@@ -53,16 +53,23 @@ print(statistics.median(float(r[0]) for r in rows), max(int(r[1]) for r in rows)
 # by itself would keep the JPEGs' BT.601 (its colorspace filter converts;
 # the scale filter leaves a YUV picture's matrix as it is).
 peer_args() {  # PRESET WIDTH HEIGHT
-    local bt709=""
+    local bt709="" same_rgb=""
+    [ "${peer_conversion:-same}" = own ] || same_rgb="-sws_flags bicubic+accurate_rnd+full_chroma_int"
     if [ "$2" -ge 1280 ] || [ "$3" -gt 576 ]; then
         bt709="-vf colorspace=all=bt709:iall=bt470bg:fast=1:range=tv -colorspace bt709 -color_primaries bt709 -color_trc bt709"
     fi
     case $1 in
     share) echo "$bt709 -c:v libx264 -crf 18 -preset medium -profile:v high -pix_fmt yuv420p -movflags +faststart" ;;
     edit) echo "$bt709 -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le" ;;
-    master) echo "-c:v ffv1 -level 3 -g 1 -pix_fmt bgr0" ;;
-    png) echo "-c:v png -pix_fmt rgb24" ;;
-    tiff) echo "-c:v tiff -pix_fmt rgb24" ;;
+    # The RGB presets' pictures as a JPEG decoder shows them, colour
+    # interpolated between samples (libjpeg's decoding, ours): ffmpeg's
+    # default conversion repeats each colour sample over 2x2 pixels (up to
+    # 159 levels off at colour edges, 1.2 on average, against 0.4), another
+    # picture, blockier, that packs smaller losslessly. Both are timed:
+    # peer_conversion=own leaves ffmpeg its own.
+    master) echo "$same_rgb -c:v ffv1 -level 3 -g 1 -pix_fmt bgr0" ;;
+    png) echo "$same_rgb -c:v png -pix_fmt rgb24" ;;
+    tiff) echo "$same_rgb -c:v tiff -pix_fmt rgb24" ;;
     # A palette of its own for each picture, undithered, as the preset
     # makes (ffmpeg's plain gif encoder would map every picture to one fixed
     # palette: another, coarser file).
@@ -70,6 +77,10 @@ peer_args() {  # PRESET WIDTH HEIGHT
     # WebP's YUV is BT.601 at every size, in ours too.
     webp) echo "-c:v libwebp_anim -quality 90 -loop 0 -pix_fmt yuv420p" ;;
     esac
+}
+
+is_rgb() {
+    case $1 in master | png | tiff) return 0 ;; *) return 1 ;; esac
 }
 
 extension() {
@@ -90,7 +101,7 @@ compare() {  # TAKE SIZE PRESET LABEL
     # shellcheck disable=SC2046
     read -r s_peer m_peer < <(measure ffmpeg -v error -y "${in_peer[@]}" $(peer_args "$preset" "$width" "$height") \
         "${out_opts[@]}" "$out_peer")
-    printf '%-22s ours %7.2f s %8d KB   ffmpeg %7.2f s %8d KB   ratio %.2f\n' "$label" \
+    printf '%-26s ours %7.2f s %8d KB   ffmpeg %7.2f s %8d KB   ratio %.2f\n' "$label" \
         "$s_ours" "$m_ours" "$s_peer" "$m_peer" "$(python3 -c "print($s_ours / max($s_peer, 0.01))")"
 }
 
@@ -100,6 +111,9 @@ if [ -n "$presets" ]; then
     echo "take of $count captures at $size"
     for preset in $presets; do
         compare "$work/take" "$size" "$preset" "$preset"
+        if is_rgb "$preset"; then
+            peer_conversion=own compare "$work/take" "$size" "$preset" "$preset, ffmpeg's colour"
+        fi
     done
 fi
 
@@ -108,4 +122,5 @@ if [ "$count_4k" -gt 0 ]; then
     echo "4K take of $count_4k captures"
     compare "$work/take4k" 3840x2160 edit "4K edit (ProRes)"
     compare "$work/take4k" 3840x2160 png "4K png"
+    peer_conversion=own compare "$work/take4k" 3840x2160 png "4K png, ffmpeg's colour"
 fi
