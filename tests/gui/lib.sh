@@ -87,29 +87,40 @@ start_xvfb() {
 
 # plug_camera [COLOUR]: a camera to unplug, for x11grab: a second X server's
 # small screen in one colour (orange when not given). The first start picks
-# a free display, CAMERA_DISPLAY; later starts reuse it.
+# a free display, CAMERA_DISPLAY; later starts reuse it. The number is taken
+# far above those -displayfd hands out (the lowest free ones): between an
+# unplug and the next plug another test's X server would otherwise take it,
+# and the camera would show that test's windows.
 plug_camera() {
     local colour=${1:-orange}
     if [ -z "${CAMERA_DISPLAY:-}" ]; then
-        Xvfb -displayfd 4 -screen 0 320x240x24 -noreset -nolisten tcp 4>"$WORK/camera_display" \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
-        wait_for 60 camera_line_written || fail "the camera's X server did not start"
-        CAMERA_DISPLAY=":$(head -n1 "$WORK/camera_display")"
+        local n=$((200 + $$ % 600)) tries=0
+        until start_camera_server ":$n"; do
+            tries=$((tries + 1))
+            [ "$tries" -lt 50 ] || fail "no free display for the camera's X server"
+            n=$((n + 1))
+        done
+        CAMERA_DISPLAY=":$n"
     else
-        Xvfb "$CAMERA_DISPLAY" -screen 0 320x240x24 -noreset -nolisten tcp \
-            >"$WORK/camera_xvfb.log" 2>&1 &
-        CAMERA_PID=$!
+        start_camera_server "$CAMERA_DISPLAY" ||
+            fail "the camera's X server cannot start again on $CAMERA_DISPLAY: $(cat "$WORK/camera_xvfb.log")"
     fi
-    wait_for 60 camera_up || fail "the camera's X server does not answer"
     convert -size 320x240 "xc:$colour" "$WORK/screen.png"
     DISPLAY=$CAMERA_DISPLAY display -window root "$WORK/screen.png" >/dev/null 2>&1
 }
-camera_line_written() {
-    [ "$(wc -l <"$WORK/camera_display")" -ge 1 ]
-}
-camera_up() {
-    DISPLAY=$CAMERA_DISPLAY xdpyinfo >/dev/null 2>&1
+# start_camera_server :N: true once an X server of ours answers there; false
+# when the display is someone else's (or ours could not start).
+start_camera_server() {
+    [ ! -e "/tmp/.X${1#:}-lock" ] || return 1
+    Xvfb "$1" -screen 0 320x240x24 -noreset -nolisten tcp >"$WORK/camera_xvfb.log" 2>&1 &
+    CAMERA_PID=$!
+    local i
+    for i in $(seq 1 600); do
+        kill -0 "$CAMERA_PID" 2>/dev/null || return 1
+        DISPLAY=$1 xdpyinfo >/dev/null 2>&1 && kill -0 "$CAMERA_PID" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the camera's X server does not answer on $1"
 }
 unplug_camera() {
     kill "$CAMERA_PID"
